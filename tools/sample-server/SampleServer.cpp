@@ -1,0 +1,1 @@
+#include "SampleServer.h"

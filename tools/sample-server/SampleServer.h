@@ -1,0 +1,3 @@
+#pragma once
+// The sample content server (being built).
+namespace sample { class SampleServer; }
