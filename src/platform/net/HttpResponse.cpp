@@ -1,0 +1,70 @@
+#include "platform/net/HttpResponse.h"
+
+#include <QJsonParseError>
+#include <QNetworkReply>
+
+namespace platform {
+
+namespace {
+
+// Qt reports an HTTP error status as a reply error too; those are answers, not transport
+// failures. Everything else (network layer, proxy, malformed protocol) means no usable answer.
+bool isHttpStatusError(QNetworkReply::NetworkError error)
+{
+    const int code = int(error);
+    return (code >= 201 && code <= 299) // 401, 403, 404, 409, 410, other 4xx
+        || error == QNetworkReply::ProtocolInvalidOperationError // 400
+        || (code >= 401 && code <= 499); // 5xx
+}
+
+} // namespace
+
+bool HttpResponse::isSuccess() const
+{
+    return !transportError && status >= 200 && status < 300;
+}
+
+bool HttpResponse::hasBody() const
+{
+    return !body.isEmpty();
+}
+
+std::optional<QJsonObject> HttpResponse::jsonObject() const
+{
+    const QJsonDocument document = json();
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+QJsonDocument HttpResponse::json() const
+{
+    QJsonParseError error{};
+    QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return {};
+    return document;
+}
+
+HttpResponse HttpResponse::fromFinishedReply(QNetworkReply *reply, QByteArray body)
+{
+    HttpResponse response;
+    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.body = std::move(body);
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error != QNetworkReply::NoError)
+        response.errorString = reply->errorString();
+    response.transportError =
+        response.status == 0 || (error != QNetworkReply::NoError && !isHttpStatusError(error));
+    return response;
+}
+
+HttpResponse HttpResponse::failure(const QString &error)
+{
+    HttpResponse response;
+    response.errorString = error;
+    response.transportError = true;
+    return response;
+}
+
+} // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <httplib.h>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+// A cpp-httplib server on a free loopback port, running on its own thread for the life of the
+// object. Register handlers on server() before the requests; every request is recorded.
+class LocalHttpServer {
+public:
+    struct Request {
+        std::string method;
+        std::string path;    // without the query
+        std::string target;  // path and raw query as sent
+        std::string body;
+        std::multimap<std::string, std::string, httplib::detail::ci> headers;
+        std::string header(const std::string &name) const;
+        bool hasHeader(const std::string &name) const { return headers.count(name) > 0; }
+    };
+
+    LocalHttpServer();
+    ~LocalHttpServer();
+    LocalHttpServer(const LocalHttpServer &) = delete;
+    LocalHttpServer &operator=(const LocalHttpServer &) = delete;
+
+    httplib::Server &server() { return m_server; }
+    int port() const { return m_port; }
+    // "http://127.0.0.1:<port><path>"
+    QUrl url(const QString &path = QStringLiteral("/")) const;
+
+    std::vector<Request> requests() const;
+    Request lastRequest() const;
+    size_t requestCount() const;
+    // Requests are recorded once their answer is written, so a client may see the answer a
+    // moment before; this waits until `count` requests are recorded.
+    bool waitForRequests(size_t count, int timeoutMs = 2000) const;
+
+    // Handlers that stall check this; the destructor sets it so the server can stop.
+    bool stopping() const { return m_stopping.load(); }
+
+private:
+    httplib::Server m_server;
+    int m_port = -1;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_recorded;
+    std::vector<Request> m_requests;
+    std::atomic<bool> m_stopping{false};
+};
+
+// Processes Qt events until `done` holds or `timeoutMs` passes; returns `done()`.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+
+} // namespace testsupport
