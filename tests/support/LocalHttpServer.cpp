@@ -14,7 +14,8 @@ std::string LocalHttpServer::Request::header(const std::string &name) const
 
 LocalHttpServer::LocalHttpServer()
 {
-    m_server.set_keep_alive_max_count(100);
+    // One request a connection: pooled client connections would hold the server open at stop.
+    m_server.set_keep_alive_max_count(1);
     m_server.set_logger([this](const httplib::Request &req, const httplib::Response &) {
         Request recorded;
         recorded.method = req.method;

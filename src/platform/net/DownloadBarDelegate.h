@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+namespace platform {
+
+class DownloadBar;
+
+// Told by a DownloadBar how its transfer goes, on the main thread. A delegate may stop the bar,
+// deleteLater() it, or be destroyed itself from inside any of these calls: the bar notices a
+// destroyed delegate and calls it no more.
+class DownloadBarDelegate {
+public:
+    DownloadBarDelegate() = default;
+    DownloadBarDelegate(const DownloadBarDelegate &) {}
+    DownloadBarDelegate &operator=(const DownloadBarDelegate &) { return *this; }
+    virtual ~DownloadBarDelegate() = default;
+
+    // After each chunk: bytes so far as a percentage of the announced size (unchanged when the
+    // answer announces none).
+    virtual void downloadBarUpdated(DownloadBar *bar, double percent) = 0;
+    // The answer arrived whole, whatever its status; `expectedLength` is -1 when none was
+    // announced.
+    virtual void downloadBarFinished(DownloadBar *bar, const QByteArray &body, int httpStatus,
+                                     qint64 expectedLength) = 0;
+    // No connection, a dropped connection, or no data for the bar's time-out.
+    virtual void downloadBarFailed(DownloadBar *bar, const QString &error) = 0;
+
+private:
+    friend class DownloadBar;
+    // Expires with the delegate; bars hold it weakly.
+    std::shared_ptr<const char> m_lifetime = std::make_shared<const char>('\0');
+};
+
+} // namespace platform

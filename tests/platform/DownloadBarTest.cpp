@@ -1,0 +1,276 @@
+#include "platform/net/DownloadBar.h"
+#include "support/LocalHttpServer.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <gtest/gtest.h>
+#include <functional>
+#include <optional>
+#include <thread>
+
+using platform::DownloadBar;
+using platform::DownloadBarDelegate;
+using testsupport::LocalHttpServer;
+using testsupport::waitUntil;
+
+namespace {
+
+struct RecordingDelegate : DownloadBarDelegate {
+    void downloadBarUpdated(DownloadBar *bar, double percent) override
+    {
+        percents.push_back(percent);
+        if (onUpdate)
+            onUpdate(bar);
+    }
+    void downloadBarFinished(DownloadBar *, const QByteArray &b, int s, qint64 e) override
+    {
+        ++endings;
+        body = b;
+        status = s;
+        expected = e;
+    }
+    void downloadBarFailed(DownloadBar *, const QString &e) override
+    {
+        ++endings;
+        error = e;
+    }
+    bool ended() const { return endings > 0; }
+
+    std::vector<double> percents;
+    std::optional<QByteArray> body;
+    int status = -1;
+    qint64 expected = -2;
+    std::optional<QString> error;
+    int endings = 0;
+    std::function<void(DownloadBar *)> onUpdate;
+};
+
+QByteArray pattern(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 251) & 0xff);
+    return bytes;
+}
+
+// Sends `data` in `parts` pieces with a pause between them; cuts the connection after
+// `dropAfter` pieces, or stalls there until the server stops, when asked to.
+void servePieces(LocalHttpServer &server, const std::string &path, QByteArray data, int parts,
+                 int dropAfter = -1, bool stall = false)
+{
+    server.server().Get(path, [&server, data, parts, dropAfter, stall](const httplib::Request &,
+                                                                        httplib::Response &res) {
+        const size_t piece = size_t(data.size()) / size_t(parts);
+        res.set_content_provider(size_t(data.size()), "audio/mpeg",
+                                 [&server, data, piece, parts, dropAfter, stall](
+                                     size_t offset, size_t, httplib::DataSink &sink) {
+            const int index = int(offset / piece);
+            if (index == dropAfter) {
+                if (!stall)
+                    return false;
+                for (int i = 0; i < 1000 && !server.stopping(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return false;
+            }
+            const size_t size = index == parts - 1 ? size_t(data.size()) - offset : piece;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            sink.write(data.constData() + offset, size);
+            return true;
+        });
+    });
+}
+
+class DownloadBarTest : public ::testing::Test {
+protected:
+    LocalHttpServer server;
+    RecordingDelegate delegate;
+};
+
+TEST_F(DownloadBarTest, ReportsProgressPerChunkAndHandsOverTheWholeBody)
+{
+    const QByteArray data = pattern(4 * 65536);
+    servePieces(server, "/track.mp3", data, 4);
+
+    DownloadBar bar(server.url("/track.mp3"), 15, &delegate);
+    EXPECT_TRUE(bar.isRunning());
+    ASSERT_TRUE(waitUntil([&] { return delegate.ended(); }));
+
+    EXPECT_FALSE(delegate.error.has_value());
+    ASSERT_TRUE(delegate.body.has_value());
+    EXPECT_EQ(*delegate.body, data);
+    EXPECT_EQ(delegate.status, 200);
+    EXPECT_EQ(delegate.expected, data.size());
+    ASSERT_GE(delegate.percents.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(delegate.percents.begin(), delegate.percents.end()));
+    EXPECT_GT(delegate.percents.front(), 0.0);
+    EXPECT_LE(delegate.percents.front(), 50.0);
+    EXPECT_DOUBLE_EQ(delegate.percents.back(), 100.0);
+    EXPECT_FALSE(bar.isRunning());
+
+    const auto request = server.lastRequest();
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.header("Cache-Control"), "no-cache");
+}
+
+TEST_F(DownloadBarTest, PercentComesFromTheAnnouncedSize)
+{
+    struct Case { const char *name; int status; std::string contentRange; bool chunked; double percent; qint64 expected; };
+    const Case cases[] = {
+        {"content-length", 200, "", false, 100.0, 400},
+        {"content-range total", 206, "bytes 0-399/1600", false, 25.0, 1600},
+        {"none announced", 200, "", true, 0.0, -1},
+    };
+    const std::string body(400, 'a');
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("/") + std::to_string(&c - cases);
+        server.server().Get(path, [c, body](const httplib::Request &, httplib::Response &res) {
+            res.status = c.status;
+            if (!c.contentRange.empty())
+                res.set_header("Content-Range", c.contentRange);
+            if (c.chunked) {
+                res.set_chunked_content_provider("audio/mpeg", [body](size_t offset, httplib::DataSink &sink) {
+                    if (offset == 0)
+                        sink.write(body.data(), body.size());
+                    else
+                        sink.done();
+                    return true;
+                });
+            } else {
+                res.set_content(body, "audio/mpeg");
+            }
+        });
+        RecordingDelegate recorder;
+        DownloadBar bar(server.url(QString::fromStdString(path)), 15, &recorder);
+        ASSERT_TRUE(waitUntil([&] { return recorder.ended(); }));
+        ASSERT_FALSE(recorder.percents.empty());
+        EXPECT_DOUBLE_EQ(recorder.percents.back(), c.percent);
+        EXPECT_EQ(recorder.expected, c.expected);
+        EXPECT_EQ(recorder.status, c.status);
+        EXPECT_EQ(recorder.body.value_or(QByteArray()), QByteArray::fromStdString(body));
+    }
+}
+
+TEST_F(DownloadBarTest, ErrorStatusIsHandedOverWithItsBody)
+{
+    server.server().Get("/missing", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 404;
+        res.set_content("<html>Not Found</html>", "text/html");
+    });
+    DownloadBar bar(server.url("/missing"), 15, &delegate);
+    ASSERT_TRUE(waitUntil([&] { return delegate.ended(); }));
+    EXPECT_FALSE(delegate.error.has_value());
+    EXPECT_EQ(delegate.status, 404);
+    EXPECT_EQ(delegate.body.value_or(QByteArray()), QByteArray("<html>Not Found</html>"));
+}
+
+TEST_F(DownloadBarTest, FailuresAreReportedOnceAndNeverAsABody)
+{
+    int closedPort = 0;
+    {
+        LocalHttpServer gone;
+        closedPort = gone.port();
+    }
+    servePieces(server, "/dropped", pattern(4000), 4, 2);
+
+    struct Case { const char *name; QUrl url; };
+    const Case cases[] = {
+        {"dropped mid-body", server.url("/dropped")},
+        {"refused", QUrl(QStringLiteral("http://127.0.0.1:%1/a").arg(closedPort))},
+        {"file scheme", QUrl("file:///etc/passwd")},
+        {"ftp scheme", QUrl("ftp://127.0.0.1/a")},
+        {"no address", QUrl()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingDelegate recorder;
+        DownloadBar bar(c.url, 15, &recorder);
+        EXPECT_FALSE(recorder.ended()); // never from inside the constructor
+        ASSERT_TRUE(waitUntil([&] { return recorder.ended(); }));
+        waitUntil([] { return false; }, 50);
+        EXPECT_EQ(recorder.endings, 1);
+        EXPECT_FALSE(recorder.body.has_value());
+        ASSERT_TRUE(recorder.error.has_value());
+        EXPECT_FALSE(recorder.error->isEmpty());
+        EXPECT_FALSE(bar.isRunning());
+    }
+    EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(DownloadBarTest, StallPastTheTimeOutFails)
+{
+    servePieces(server, "/stall", pattern(4000), 4, 1, /*stall=*/true);
+    QElapsedTimer clock;
+    clock.start();
+    DownloadBar bar(server.url("/stall"), 1, &delegate);
+    ASSERT_TRUE(waitUntil([&] { return delegate.ended(); }, 5000));
+    EXPECT_GE(clock.elapsed(), 900);
+    ASSERT_TRUE(delegate.error.has_value());
+    EXPECT_FALSE(delegate.body.has_value());
+    EXPECT_EQ(delegate.percents.size(), 1u);
+}
+
+TEST_F(DownloadBarTest, StopCancelsWithNoCallbackAfterIt)
+{
+    servePieces(server, "/slow", pattern(8000), 8);
+    {
+        DownloadBar bar(server.url("/slow"), 15, &delegate);
+        ASSERT_TRUE(waitUntil([&] { return !delegate.percents.empty(); }));
+        bar.stop();
+        EXPECT_FALSE(bar.isRunning());
+        const size_t ticks = delegate.percents.size();
+        waitUntil([] { return false; }, 400);
+        EXPECT_EQ(delegate.percents.size(), ticks);
+        EXPECT_EQ(delegate.endings, 0);
+    }
+    {
+        // Stopped from inside its own progress callback.
+        RecordingDelegate recorder;
+        recorder.onUpdate = [](DownloadBar *bar) { bar->stop(); };
+        DownloadBar bar(server.url("/slow"), 15, &recorder);
+        waitUntil([] { return false; }, 600);
+        EXPECT_EQ(recorder.percents.size(), 1u);
+        EXPECT_EQ(recorder.endings, 0);
+    }
+    {
+        // Stopped before the refusal of a bad address is reported.
+        RecordingDelegate recorder;
+        DownloadBar bar(QUrl("ftp://x/y"), 15, &recorder);
+        bar.stop();
+        waitUntil([] { return false; }, 50);
+        EXPECT_EQ(recorder.endings, 0);
+    }
+}
+
+TEST_F(DownloadBarTest, DelegateMayDeleteTheBarOrGoAwayDuringTheTransfer)
+{
+    servePieces(server, "/slow", pattern(8000), 8);
+    {
+        // deleteLater from a callback, as the class screen does.
+        QPointer<DownloadBar> bar = new DownloadBar(server.url("/slow"), 15, &delegate);
+        delegate.onUpdate = [](DownloadBar *b) { b->deleteLater(); };
+        ASSERT_TRUE(waitUntil([&] { return bar.isNull(); }));
+        waitUntil([] { return false; }, 300);
+        EXPECT_EQ(delegate.percents.size(), 1u);
+        EXPECT_EQ(delegate.endings, 0);
+    }
+    {
+        // Deleted outright inside the callback.
+        RecordingDelegate recorder;
+        QPointer<DownloadBar> bar = new DownloadBar(server.url("/slow"), 15, &recorder);
+        recorder.onUpdate = [](DownloadBar *b) { delete b; };
+        ASSERT_TRUE(waitUntil([&] { return bar.isNull(); }));
+        waitUntil([] { return false; }, 300);
+        EXPECT_EQ(recorder.percents.size(), 1u);
+    }
+    {
+        // The delegate is destroyed while the bar runs: nobody is called.
+        auto recorder = std::make_unique<RecordingDelegate>();
+        DownloadBar bar(server.url("/slow"), 15, recorder.get());
+        ASSERT_TRUE(waitUntil([&] { return !recorder->percents.empty(); }));
+        recorder.reset();
+        ASSERT_TRUE(waitUntil([&] { return !bar.isRunning(); }));
+    }
+}
+
+} // namespace
