@@ -160,7 +160,6 @@ void SignalCrashReporter::start(const QString &key)
     g_pathReady.store(false);
     std::memcpy(g_reportPath, native.constData(), size_t(native.size()) + 1);
     g_pathReady.store(true);
-    setUserIdentifier(userIdentifier());
     installHandlers();
 }
 
