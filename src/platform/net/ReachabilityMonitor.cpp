@@ -1,0 +1,63 @@
+#include "platform/net/ReachabilityMonitor.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/net/NetworkStatusSource.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QVariant>
+
+namespace platform {
+
+ReachabilityMonitor::ReachabilityMonitor(const QString &host, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+{
+}
+
+ReachabilityMonitor *ReachabilityMonitor::forHost(const QString &host, QObject *parent)
+{
+    return new ReachabilityMonitor(host, parent);
+}
+
+ReachabilityMonitor *ReachabilityMonitor::forInternet(QObject *parent)
+{
+    return new ReachabilityMonitor(QString(), parent);
+}
+
+bool ReachabilityMonitor::startNotifier()
+{
+    if (m_started)
+        return true;
+    m_started = true;
+    connect(&NetworkStatusSource::shared(), &NetworkStatusSource::statusChanged, this,
+            &ReachabilityMonitor::report);
+    QMetaObject::invokeMethod(this, &ReachabilityMonitor::report, Qt::QueuedConnection);
+    return true;
+}
+
+int ReachabilityMonitor::currentStatus() const
+{
+    return NetworkStatusSource::shared().currentStatus();
+}
+
+void ReachabilityMonitor::report()
+{
+    const int status = currentStatus();
+    if (status == m_lastReported)
+        return;
+    m_lastReported = status;
+
+    // The blocks may delete this monitor (with deleteLater) or drop its owner.
+    QPointer<ReachabilityMonitor> self(this);
+    const auto &block = status != NetworkStatusSource::NotReachable ? reachableBlock : unreachableBlock;
+    if (block) {
+        const auto call = block; // survives the block replacing itself
+        call(this);
+    }
+    if (!self)
+        return;
+    // NOTICE-POST
+}
+
+} // namespace platform
