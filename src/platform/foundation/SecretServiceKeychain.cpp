@@ -1,0 +1,192 @@
+#include "platform/foundation/SecretServiceKeychain.h"
+
+#include "platform/foundation/Log.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <qt6keychain/keychain.h>
+
+namespace platform {
+
+namespace {
+// Start-up must not hang on a Secret Service that never answers.
+constexpr int kReadTimeoutMs = 10000;
+} // namespace
+
+SecretServiceKeychain::SecretServiceKeychain(const QString &service, const QStringList &keys, QObject *parent)
+    : m_service(service), m_keys(keys)
+{
+    setParent(parent);
+    readAll(keys);
+}
+
+SecretServiceKeychain::~SecretServiceKeychain()
+{
+    if (QCoreApplication::instance() && !waitForPendingWrites(5000))
+        QV_LOG("keychain closed with writes still pending");
+}
+
+void SecretServiceKeychain::readAll(const QStringList &keys)
+{
+    if (keys.isEmpty())
+        return;
+    QEventLoop loop;
+    int pending = int(keys.size());
+    for (const QString &key : keys) {
+        auto *job = new QKeychain::ReadPasswordJob(m_service, this);
+        job->setAutoDelete(false);
+        job->setInsecureFallback(false);
+        job->setKey(key);
+        connect(job, &QKeychain::Job::finished, this, [this, job, &pending, &loop](QKeychain::Job *) {
+            if (job->error() == QKeychain::NoError) {
+                QMutexLocker lock(&m_mutex);
+                m_values.insert(job->key(), job->textData());
+            } else if (job->error() != QKeychain::EntryNotFound) {
+                recordFailure(QStringLiteral("read"), job->key(), job->errorString());
+            }
+            job->deleteLater();
+            if (--pending == 0)
+                loop.quit();
+        });
+        job->start();
+    }
+    QTimer::singleShot(kReadTimeoutMs, &loop, &QEventLoop::quit);
+    if (pending > 0)
+        loop.exec();
+    if (pending > 0) {
+        recordFailure(QStringLiteral("read"), keys.join(QLatin1Char(',')), QStringLiteral("no answer in time"));
+        // Late answers must not touch the loop or the counter that are gone now.
+        for (QKeychain::ReadPasswordJob *job : findChildren<QKeychain::ReadPasswordJob *>())
+            job->disconnect(this);
+    }
+}
+
+std::optional<QString> SecretServiceKeychain::stringForKey(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    auto it = m_values.constFind(key);
+    if (it != m_values.constEnd())
+        return *it;
+    if (!m_keys.contains(key))
+        QV_LOG("keychain key %s is not read at start-up", qPrintable(key));
+    return std::nullopt;
+}
+
+bool SecretServiceKeychain::setString(const QString &key, const std::optional<QString> &value)
+{
+    bool available;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (value)
+            m_values.insert(key, *value);
+        else
+            m_values.remove(key);
+        if (!m_keys.contains(key))
+            m_keys.append(key);
+        m_writes.push_back({key, value});
+        available = m_available;
+    }
+    // Jobs live on this object's thread.
+    QMetaObject::invokeMethod(this, &SecretServiceKeychain::startNextWrite,
+                              QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::QueuedConnection);
+    return available;
+}
+
+void SecretServiceKeychain::startNextWrite()
+{
+    Write write;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_writing)
+            return;
+        if (m_writes.empty()) {
+            lock.unlock();
+            emit writesDrained();
+            return;
+        }
+        write = std::move(m_writes.front());
+        m_writes.pop_front();
+        m_writing = true;
+    }
+    QKeychain::Job *job;
+    if (write.value) {
+        auto *w = new QKeychain::WritePasswordJob(m_service, this);
+        w->setTextData(*write.value);
+        job = w;
+    } else {
+        job = new QKeychain::DeletePasswordJob(m_service, this);
+    }
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
+    job->setKey(write.key);
+    connect(job, &QKeychain::Job::finished, this, &SecretServiceKeychain::writeFinished);
+    job->start();
+}
+
+void SecretServiceKeychain::writeFinished(QKeychain::Job *job)
+{
+    const bool removal = qobject_cast<QKeychain::DeletePasswordJob *>(job) != nullptr;
+    const bool ok = job->error() == QKeychain::NoError || (removal && job->error() == QKeychain::EntryNotFound);
+    const QString key = job->key();
+    if (ok) {
+        QMutexLocker lock(&m_mutex);
+        m_available = true;
+    } else {
+        recordFailure(removal ? QStringLiteral("remove") : QStringLiteral("write"), key, job->errorString());
+    }
+    job->deleteLater();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_writing = false;
+    }
+    if (!ok)
+        emit writeFailed(key);
+    startNextWrite();
+}
+
+void SecretServiceKeychain::recordFailure(const QString &what, const QString &key, const QString &error)
+{
+    QV_LOG("keychain %s of \"%s\" failed: %s", qPrintable(what), qPrintable(key), qPrintable(error));
+    QMutexLocker lock(&m_mutex);
+    m_available = false;
+    m_lastError = QStringLiteral("%1 of %2 failed: %3").arg(what, key, error);
+}
+
+QString SecretServiceKeychain::lastError() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lastError;
+}
+
+bool SecretServiceKeychain::isAvailable() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_available;
+}
+
+bool SecretServiceKeychain::waitForPendingWrites(int ms)
+{
+    auto idle = [this] {
+        QMutexLocker lock(&m_mutex);
+        return !m_writing && m_writes.empty();
+    };
+    if (idle())
+        return true;
+    if (QThread::currentThread() != thread()) {
+        QDeadlineTimer deadline(ms);
+        while (!idle() && !deadline.hasExpired())
+            QThread::msleep(2);
+        return idle();
+    }
+    QEventLoop loop;
+    connect(this, &SecretServiceKeychain::writesDrained, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    // A write queued from another thread may not have been started yet.
+    QMetaObject::invokeMethod(this, &SecretServiceKeychain::startNextWrite, Qt::QueuedConnection);
+    loop.exec();
+    return idle();
+}
+
+} // namespace platform

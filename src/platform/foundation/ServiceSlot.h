@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QMutex>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// Holds the one instance of a replaceable service: `get()` makes the real one on first use,
+// `install()` swaps in another (a test double), `install(nullptr)` goes back to a lazily made
+// real one. Services declare one of these as a function-local static behind shared()/install().
+template <class T>
+class ServiceSlot {
+public:
+    using Factory = std::function<std::unique_ptr<T>()>;
+
+    explicit ServiceSlot(Factory makeReal) : m_makeReal(std::move(makeReal)) {}
+
+    T &get()
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_instance)
+            m_instance = m_makeReal();
+        return *m_instance;
+    }
+
+    void install(std::unique_ptr<T> instance)
+    {
+        std::unique_ptr<T> old;
+        {
+            QMutexLocker lock(&m_mutex);
+            old = std::exchange(m_instance, std::move(instance));
+        }
+        // The old instance dies outside the lock: its destructor may reach for the service.
+    }
+
+private:
+    QMutex m_mutex;
+    Factory m_makeReal;
+    std::unique_ptr<T> m_instance;
+};
+
+} // namespace platform

@@ -1,0 +1,83 @@
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/SerialQueue.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+using platform::Dispatch;
+using platform::SerialQueue;
+
+TEST(Dispatch, MainAsyncRunsOnTheMainThreadOnALaterTurn)
+{
+    std::atomic<int> ranOnMain{0};
+    Dispatch::mainAsync([&] { ranOnMain += Dispatch::isMainThread() ? 1 : 100; });
+    EXPECT_EQ(ranOnMain.load(), 0) << "must not run before the caller returns to the loop";
+    std::thread worker([&] { Dispatch::mainAsync([&] { ranOnMain += Dispatch::isMainThread() ? 1 : 100; }); });
+    worker.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ranOnMain.load() >= 2; }, 2000));
+    EXPECT_EQ(ranOnMain.load(), 2);
+}
+
+TEST(Dispatch, BackgroundRunsOffTheMainThreadAndCanWaitForTheMainThread)
+{
+    std::atomic<bool> offMain{false};
+    std::atomic<bool> syncOnMain{false};
+    Dispatch::background([&] {
+        offMain = !Dispatch::isMainThread();
+        EXPECT_TRUE(Dispatch::mainSync([&] { syncOnMain = Dispatch::isMainThread(); }));
+    });
+    Dispatch::waitForBackground();
+    EXPECT_TRUE(offMain.load());
+    EXPECT_TRUE(syncOnMain.load());
+}
+
+TEST(SerialQueue, RunsInOrderOneAtATimeOffTheMainThread)
+{
+    SerialQueue queue("com.lumenfold.quorvane.network");
+    EXPECT_EQ(queue.label(), "com.lumenfold.quorvane.network");
+    QMutex mutex;
+    QList<int> order;
+    std::atomic<int> running{0};
+    std::atomic<int> maxRunning{0};
+    std::atomic<bool> anyOnMain{false};
+    for (int i = 0; i < 20; ++i) {
+        queue.async([&, i] {
+            const int now = ++running;
+            maxRunning = std::max(maxRunning.load(), now);
+            anyOnMain = anyOnMain || Dispatch::isMainThread();
+            QThread::usleep(200);
+            QMutexLocker lock(&mutex);
+            order << i;
+            --running;
+        });
+    }
+    queue.waitForIdle();
+    QList<int> expected;
+    for (int i = 0; i < 20; ++i)
+        expected << i;
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(maxRunning.load(), 1);
+    EXPECT_FALSE(anyOnMain.load());
+}
+
+TEST(SerialQueue, DestructionRunsWhatIsQueuedAndWaitingOnItselfDoesNotHang)
+{
+    std::atomic<int> done{0};
+    {
+        SerialQueue queue("q");
+        queue.async([&] {
+            QThread::msleep(20);
+            ++done;
+        });
+        queue.async([&] {
+            queue.waitForIdle(); // from inside: logged and returns
+            ++done;
+        });
+    }
+    EXPECT_EQ(done.load(), 2);
+}

@@ -1,0 +1,90 @@
+#include "platform/foundation/Log.h"
+#include "platform/foundation/MemoryKeychain.h"
+#include "platform/foundation/SecretServiceKeychain.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// A service of its own per run, so the test never meets the application's entries.
+class SecretServiceKeychainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            GTEST_SKIP() << "needs a D-Bus session with a Secret Service (scripts/with-keyring)";
+    }
+    const QString service = "com.lumenfold.quorvane.tests." + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QStringList keys = Keychain::applicationKeys();
+};
+
+QByteArray logText()
+{
+    QFile file(Log::filePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(SecretServiceKeychainTest, RoundTripThroughTheSecretService)
+{
+    {
+        SecretServiceKeychain keychain(service, keys);
+        ASSERT_TRUE(keychain.isAvailable()) << keychain.lastError().toStdString();
+        EXPECT_EQ(keychain.stringForKey("token"), std::nullopt);
+        QSignalSpy failures(&keychain, &Keychain::writeFailed);
+        EXPECT_TRUE(keychain.setString("token", QString("tok-first")));
+        // Later writes of one key win: they are stored in order.
+        EXPECT_TRUE(keychain.setString("token", QString("s3cr3t-token-value")));
+        EXPECT_TRUE(keychain.setString("email", QString("member@example.com")));
+        EXPECT_TRUE(keychain.setString("id", QString("42")));
+        EXPECT_TRUE(keychain.setString("id", std::nullopt));
+        EXPECT_EQ(keychain.stringForKey("token"), "s3cr3t-token-value"); // answered from memory at once
+        ASSERT_TRUE(keychain.waitForPendingWrites(10000));
+        EXPECT_EQ(failures.count(), 0) << keychain.lastError().toStdString();
+    }
+    {
+        SecretServiceKeychain reopened(service, keys);
+        EXPECT_EQ(reopened.stringForKey("token"), "s3cr3t-token-value");
+        EXPECT_EQ(reopened.stringForKey("email"), "member@example.com");
+        EXPECT_EQ(reopened.stringForKey("id"), std::nullopt);
+        EXPECT_TRUE(reopened.setString("token", std::nullopt));
+        EXPECT_TRUE(reopened.setString("email", std::nullopt));
+        EXPECT_TRUE(reopened.setString("fname", std::nullopt)); // removing what is not there is fine
+        ASSERT_TRUE(reopened.waitForPendingWrites(10000));
+        EXPECT_TRUE(reopened.lastError().isEmpty()) << reopened.lastError().toStdString();
+    }
+    SecretServiceKeychain afterRemoval(service, keys);
+    for (const QString &key : keys)
+        EXPECT_EQ(afterRemoval.stringForKey(key), std::nullopt) << key.toStdString();
+    EXPECT_FALSE(logText().contains("s3cr3t-token-value"));
+}
+
+TEST(MemoryKeychain, FailingWritesAreReportedAndKeptForThisRunOnly)
+{
+    MemoryKeychain keychain({{"token", "abc"}});
+    QSignalSpy failures(&keychain, &Keychain::writeFailed);
+    EXPECT_TRUE(keychain.setString("email", QString("a@b.c")));
+    keychain.setFailing(true);
+    EXPECT_FALSE(keychain.setString("token", std::nullopt));
+    ASSERT_EQ(failures.count(), 1);
+    EXPECT_EQ(failures[0][0].toString(), "token");
+    EXPECT_FALSE(keychain.lastError().isEmpty());
+    EXPECT_EQ(keychain.stringForKey("token"), std::nullopt);
+    EXPECT_EQ(keychain.stringForKey("email"), "a@b.c");
+}
+
+TEST(Keychain, SharedIsReplacedByAnInstalledDouble)
+{
+    auto memory = std::make_unique<MemoryKeychain>();
+    Keychain *raw = memory.get();
+    Keychain::install(std::move(memory));
+    EXPECT_EQ(&Keychain::shared(), raw);
+    Keychain::install(nullptr);
+    EXPECT_EQ(Keychain::applicationService(), "com.lumenfold.quorvane");
+}
