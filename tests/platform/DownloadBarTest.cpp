@@ -172,10 +172,13 @@ TEST_F(DownloadBarTest, FailuresAreReportedOnceAndNeverAsABody)
         closedPort = gone.port();
     }
     servePieces(server, "/dropped", pattern(4000), 4, 2);
+    auto tls = LocalHttpServer::withSelfSignedCertificate();
+    servePieces(*tls, "/track", pattern(4000), 4);
 
     struct Case { const char *name; QUrl url; };
     const Case cases[] = {
         {"dropped mid-body", server.url("/dropped")},
+        {"untrusted certificate", tls->url("/track")},
         {"refused", QUrl(QStringLiteral("http://127.0.0.1:%1/a").arg(closedPort))},
         {"file scheme", QUrl("file:///etc/passwd")},
         {"ftp scheme", QUrl("ftp://127.0.0.1/a")},
@@ -195,6 +198,7 @@ TEST_F(DownloadBarTest, FailuresAreReportedOnceAndNeverAsABody)
         EXPECT_FALSE(bar.isRunning());
     }
     EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(tls->requestCount(), 0u);
 }
 
 TEST_F(DownloadBarTest, StallPastTheTimeOutFails)

@@ -174,6 +174,19 @@ TEST_F(HttpClientTest, RefusedConnectionIsATransportError)
     EXPECT_FALSE(response.errorString.isEmpty());
 }
 
+TEST_F(HttpClientTest, UntrustedCertificateIsRefusedBeforeAnyRequest)
+{
+    auto tls = LocalHttpServer::withSelfSignedCertificate();
+    tls->server().Get("/secret", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("{}", "application/json");
+    });
+    client->setDefaultHeader("TOKEN", "t-1");
+    const HttpResponse response = roundTrip([&](auto cb) { client->get(tls->url("/secret"), {}, cb); });
+    EXPECT_TRUE(response.transportError);
+    EXPECT_FALSE(response.isSuccess());
+    EXPECT_EQ(tls->requestCount(), 0u);
+}
+
 TEST_F(HttpClientTest, AnswerCutShortIsATransportError)
 {
     server.server().Get("/cut", [](const httplib::Request &, httplib::Response &res) {

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace testsupport {
@@ -12,11 +14,66 @@ std::string LocalHttpServer::Request::header(const std::string &name) const
     return it == headers.end() ? std::string() : it->second;
 }
 
+namespace {
+
+// Test-only certificate and key; nothing trusts them.
+const char kSelfSignedCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBkDCCATagAwIBAgIUI2zyHv09LQG7qAngJOLUyLZbEcwwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxMzEzNDkyMVoYDzIxMjYxMTE5
+MTM0OTIxWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAAQBfRTrl9GcYGltY4ooMqpwnh/VgUS2rWcBrX7BJWNc9zy5Jg4771hm
+MlUaBH9LcaEw+XPD1fgSKy7tUkAhZN2io2QwYjAdBgNVHQ4EFgQUzt/T+MoXWq+F
+8Bk23FAbz5x2wPQwHwYDVR0jBBgwFoAUzt/T+MoXWq+F8Bk23FAbz5x2wPQwDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC
+IQC89NLxydfvyPiHcaDHKhH7nysKJHPnjPpH+y4Mya+ligIgc7eT1ON7eOyIAjnX
+QQvFn3NJRC9x4exjXsApATEwsNg=
+-----END CERTIFICATE-----
+)";
+const char kSelfSignedKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgXYYWJQR/bPlf/Goo
+awDC5g6+MBb6gP3xSJDYAZ4CsYqhRANCAAQBfRTrl9GcYGltY4ooMqpwnh/VgUS2
+rWcBrX7BJWNc9zy5Jg4771hmMlUaBH9LcaEw+XPD1fgSKy7tUkAhZN2i
+-----END PRIVATE KEY-----
+)";
+
+std::string writeTemporary(const QTemporaryDir &dir, const char *name, const char *text)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+    return path.toStdString();
+}
+
+} // namespace
+
 LocalHttpServer::LocalHttpServer()
+    : m_server(std::make_unique<httplib::Server>())
+{
+    start();
+}
+
+LocalHttpServer::LocalHttpServer(std::unique_ptr<httplib::Server> server)
+    : m_server(std::move(server))
+    , m_tls(true)
+{
+    start();
+}
+
+std::unique_ptr<LocalHttpServer> LocalHttpServer::withSelfSignedCertificate()
+{
+    QTemporaryDir dir; // the server reads both files when it is made
+    auto server = std::make_unique<httplib::SSLServer>(
+        writeTemporary(dir, "cert.pem", kSelfSignedCertificate).c_str(),
+        writeTemporary(dir, "key.pem", kSelfSignedKey).c_str());
+    return std::unique_ptr<LocalHttpServer>(new LocalHttpServer(std::move(server)));
+}
+
+void LocalHttpServer::start()
 {
     // One request a connection: pooled client connections would hold the server open at stop.
-    m_server.set_keep_alive_max_count(1);
-    m_server.set_logger([this](const httplib::Request &req, const httplib::Response &) {
+    m_server->set_keep_alive_max_count(1);
+    m_server->set_logger([this](const httplib::Request &req, const httplib::Response &) {
         Request recorded;
         recorded.method = req.method;
         recorded.path = req.path;
@@ -28,22 +85,25 @@ LocalHttpServer::LocalHttpServer()
         m_requests.push_back(std::move(recorded));
         m_recorded.notify_all();
     });
-    m_port = m_server.bind_to_any_port("127.0.0.1");
-    m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    while (!m_server.is_running())
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    while (!m_server->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 LocalHttpServer::~LocalHttpServer()
 {
     m_stopping = true;
-    m_server.stop();
+    m_server->stop();
     m_thread.join();
 }
 
 QUrl LocalHttpServer::url(const QString &path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(m_port)
+                    .arg(path));
 }
 
 std::vector<LocalHttpServer::Request> LocalHttpServer::requests() const

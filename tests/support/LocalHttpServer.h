@@ -8,6 +8,7 @@
 #include <functional>
 #include <httplib.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,13 +30,15 @@ public:
     };
 
     LocalHttpServer();
+    // An https server on a self-signed certificate for 127.0.0.1, which no client may trust.
+    static std::unique_ptr<LocalHttpServer> withSelfSignedCertificate();
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer &) = delete;
     LocalHttpServer &operator=(const LocalHttpServer &) = delete;
 
-    httplib::Server &server() { return m_server; }
+    httplib::Server &server() { return *m_server; }
     int port() const { return m_port; }
-    // "http://127.0.0.1:<port><path>"
+    // "http://127.0.0.1:<port><path>" (https for the TLS server)
     QUrl url(const QString &path = QStringLiteral("/")) const;
 
     std::vector<Request> requests() const;
@@ -49,7 +52,11 @@ public:
     bool stopping() const { return m_stopping.load(); }
 
 private:
-    httplib::Server m_server;
+    explicit LocalHttpServer(std::unique_ptr<httplib::Server> server);
+    void start();
+
+    std::unique_ptr<httplib::Server> m_server;
+    bool m_tls = false;
     int m_port = -1;
     std::thread m_thread;
     mutable std::mutex m_mutex;
