@@ -1,3 +1,4 @@
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/net/SystemNetworkStatusSource.h"
 #include "support/FakeNetworkStatusSource.h"
@@ -47,6 +48,14 @@ protected:
 
 TEST_F(ReachabilityMonitorTest, ReportsSoonAfterStartThenOnEveryChange)
 {
+    QObject observer;
+    std::vector<std::pair<QObject *, int>> notices; // object, status when posted
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &observer, platform::kReachabilityChangedNotification, [&](const platform::Notification &n) {
+            auto *m = n.object.value<ReachabilityMonitor *>();
+            notices.emplace_back(m, m ? m->currentStatus() : -1);
+        });
+    auto quiet = ReachabilityMonitor::forInternet(); // never started: never posts
     auto monitor = recorded(ReachabilityMonitor::forHost("probe.example.org"));
     EXPECT_EQ(monitor->host(), "probe.example.org");
     EXPECT_TRUE(monitor->startNotifier());
@@ -61,6 +70,11 @@ TEST_F(ReachabilityMonitorTest, ReportsSoonAfterStartThenOnEveryChange)
     network->change(NetworkStatusSource::NotReachable);
     network->change(NetworkStatusSource::ReachableViaWiFi);
     EXPECT_EQ(calls, (std::vector<std::string>{"+2", "+1", "-0", "+2"}));
+
+    const std::vector<std::pair<QObject *, int>> expected{
+        {monitor.get(), 2}, {monitor.get(), 1}, {monitor.get(), 0}, {monitor.get(), 2}};
+    EXPECT_EQ(notices, expected);
+    delete quiet;
 }
 
 TEST_F(ReachabilityMonitorTest, UnstartedMonitorReadsLiveStatusAndReportsNothing)
@@ -93,6 +107,10 @@ TEST_F(ReachabilityMonitorTest, MonitorGoneBeforeOrDuringAReportIsSafe)
     settle();
     EXPECT_TRUE(calls.empty());
 
+    QObject observer;
+    int notices = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &observer, platform::kReachabilityChangedNotification, [&](const platform::Notification &) { ++notices; });
     QPointer<ReachabilityMonitor> monitor = ReachabilityMonitor::forHost("probe.example.org");
     int reports = 0;
     monitor->reachableBlock = [&](ReachabilityMonitor *m) {
@@ -103,6 +121,7 @@ TEST_F(ReachabilityMonitorTest, MonitorGoneBeforeOrDuringAReportIsSafe)
     ASSERT_TRUE(waitUntil([&] { return monitor.isNull(); }));
     network->change(NetworkStatusSource::ReachableViaCellular);
     EXPECT_EQ(reports, 1);
+    EXPECT_EQ(notices, 0); // gone inside its block: nothing posted for it
 }
 
 TEST(SystemNetworkStatusSource, StatusForWhatTheBackendReports)

@@ -1,6 +1,6 @@
 #include "platform/net/ReachabilityMonitor.h"
 
-#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/net/NetworkStatusSource.h"
 
 #include <QMetaObject>
@@ -57,7 +57,7 @@ void ReachabilityMonitor::report()
     }
     if (!self)
         return;
-    // NOTICE-POST
+    NotificationCenter::defaultCenter().post(kReachabilityChangedNotification, QVariant::fromValue(this));
 }
 
 } // namespace platform
