@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// How the JSON objects of the server's answers become rows: for each mapped entity its
+// identification, its attributes and its relationships, with the tables that store them.
+struct EntityMapping {
+    enum class Type { Text, Number, Date };
+
+    struct Attribute {
+        QString jsonKey;
+        const char *column;
+        Type type;
+    };
+
+    struct Relationship {
+        QString jsonKey;
+        int target; // index into all()
+        bool toMany;
+        // To-one: the parent's column that holds the child's key. To-many: the join table, its
+        // parent and child columns (the join also keeps a position).
+        const char *column;
+        const char *joinTable = nullptr;
+        const char *parentColumn = nullptr;
+        const char *childColumn = nullptr;
+    };
+
+    const char *entity;
+    Attribute identification;
+    QList<Attribute> attributes;
+    QList<Relationship> relationships;
+    // Attributes and relationships missing from the object go back to their defaults (no value,
+    // no links) instead of keeping what was stored.
+    bool resetsMissing = false;
+    // Set when objects are identified within their parent: the column that holds the parent's key.
+    const char *scopeColumn = nullptr;
+
+    static const QList<EntityMapping> &all();
+    // Index into all() of the mapping of `entity`, or -1.
+    static int indexOf(const QString &entity);
+};
