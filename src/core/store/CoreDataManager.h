@@ -134,7 +134,7 @@ template <class E> E CoreDataManager::readRow(SQLite::Statement &statement)
     for (const auto &field : E::fields()) {
         const SQLite::Column column = statement.getColumn(index++);
         std::visit([&](auto member) {
-            using T = std::remove_reference_t<decltype(object.*member)>;
+            using T = std::remove_cvref_t<decltype(object.*member)>;
             if (column.isNull())
                 object.*member = T();
             else if constexpr (std::is_same_v<T, QString>)
@@ -225,7 +225,7 @@ template <class E> bool CoreDataManager::save(const E &object)
         int position = 1;
         for (const auto &field : E::fields()) {
             std::visit([&](auto member) {
-                using T = std::remove_reference_t<decltype(object.*member)>;
+                using T = std::remove_cvref_t<decltype(object.*member)>;
                 const auto &value = object.*member;
                 if constexpr (std::is_same_v<T, QString>)
                     bindValue(statement, position, value.isNull() ? QVariant() : QVariant(value));
@@ -244,7 +244,7 @@ template <class E> bool CoreDataManager::save(const E &object)
         QString described = QLatin1String(E::entityName);
         if (E::keyColumns > 0)
             std::visit([&](auto member) {
-                using T = std::remove_reference_t<decltype(object.*member)>;
+                using T = std::remove_cvref_t<decltype(object.*member)>;
                 if constexpr (std::is_same_v<T, QString>)
                     described += QLatin1Char(' ') + object.*member;
                 else if constexpr (std::is_same_v<T, std::optional<qint64>>)

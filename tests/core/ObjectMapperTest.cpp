@@ -1,0 +1,353 @@
+#include "core/api/ObjectMapper.h"
+#include "core/store/CoreDataManager.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ObjectMapperTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store = std::make_shared<CoreDataManager>(dir.filePath(QStringLiteral("Quorvane.sqlite")));
+        ASSERT_TRUE(store->isOpen());
+        mapper = std::make_unique<ObjectMapper>(store);
+    }
+
+    MappingResult releases(const char *json) { return mapper->mapReleases(QByteArray(json)); }
+
+    Classes classNamed(const char *id)
+    {
+        const QList<Classes> found = store->findWhere<Classes>(StoreFilter::equals(QStringLiteral("id"), QLatin1String(id)));
+        return found.isEmpty() ? Classes() : found[0];
+    }
+
+    QStringList classIdsOf(const char *programId)
+    {
+        Programs program;
+        program.program_id = QLatin1String(programId);
+        QStringList ids;
+        for (const Classes &c : store->classes(program))
+            ids << c.id;
+        return ids;
+    }
+
+    QList<qint64> trackIdsOf(const char *classId)
+    {
+        QList<qint64> ids;
+        for (const Excersises &e : store->excersises_in_class(classNamed(classId)))
+            ids << e.track_id.value_or(-1);
+        return ids;
+    }
+
+    int rows(const char *table)
+    {
+        SQLite::Database db(store->databasePath().toStdString());
+        return db.execAndGet(std::string("SELECT count(*) FROM \"") + table + "\"").getInt();
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<CoreDataManager> store;
+    std::unique_ptr<ObjectMapper> mapper;
+};
+
+TEST_F(ObjectMapperTest, SharedObjectsAreOneRowAndChangeForEveryParent)
+{
+    const MappingResult first = releases(R"({"releases": [
+        {"id": 4, "name": "Resistance", "list": [
+            {"id": 7, "name": "R90", "routines": [{"track_id": 100, "name": "Warm-up"}, {"track_id": 101}]}]},
+        {"id": 6, "name": "Cardio", "list": [
+            {"id": 7, "name": "R90", "routines": [{"track_id": 100}, {"track_id": 101}]},
+            {"id": 8, "name": "C12", "routines": [{"track_id": 100, "name": "Warm-up"}]}]}]})");
+    ASSERT_TRUE(first.success) << qPrintable(first.error);
+    EXPECT_EQ(first.entity, QStringLiteral("Programs"));
+    EXPECT_EQ(first.objects, (QVariantList{QStringLiteral("4"), QStringLiteral("6")}));
+    EXPECT_EQ(rows("Classes"), 2);
+    EXPECT_EQ(rows("Excersises"), 2);
+    EXPECT_EQ(classIdsOf("4"), QStringList{QStringLiteral("7")});
+    EXPECT_EQ(classIdsOf("6"), (QStringList{QStringLiteral("7"), QStringLiteral("8")}));
+
+    ASSERT_TRUE(releases(R"({"releases": [{"id": 6, "list": [
+        {"id": 8, "routines": [{"track_id": 100, "name": "Warm-up 2"}]}]}]})").success);
+    const QList<Excersises> ofSeven = store->excersises_in_class(classNamed("7"));
+    ASSERT_FALSE(ofSeven.isEmpty());
+    EXPECT_EQ(ofSeven[0].name, QStringLiteral("Warm-up 2")) << "the track changed through class 8 is class 7's too";
+}
+
+TEST_F(ObjectMapperTest, ObjectsNoLongerListedStayStoredButUnlinked)
+{
+    ASSERT_TRUE(releases(R"({"releases": [{"id": 4, "list": [
+        {"id": 1, "routines": [{"track_id": 10}, {"track_id": 11}]}, {"id": 2}]}]})").success);
+    ASSERT_TRUE(releases(R"({"releases": [{"id": 4, "list": [
+        {"id": 1, "routines": [{"track_id": 11}]}]}]})").success);
+
+    EXPECT_EQ(classIdsOf("4"), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(classNamed("2").id, QStringLiteral("2")) << "class 2 is still stored";
+    EXPECT_EQ(trackIdsOf("1"), QList<qint64>{11});
+    EXPECT_EQ(rows("Excersises"), 2);
+}
+
+TEST_F(ObjectMapperTest, ToManyRelationshipsKeepTheAnswersOrder)
+{
+    ASSERT_TRUE(releases(R"({"releases": [{"id": 4, "list": [{"id": 1, "routines": [
+        {"track_id": 30, "steps": [{"id": 5}, {"id": 3}, {"id": 9}]}, {"track_id": 10}, {"track_id": 20}, {"track_id": 10}]}]}]})")
+                    .success);
+    EXPECT_EQ(trackIdsOf("1"), (QList<qint64>{30, 10, 20})) << "a track listed twice keeps its first place";
+
+    Excersises track;
+    track.track_id = 30;
+    QList<qint64> steps;
+    for (const Steps &step : store->steps_in_excersises(track))
+        steps << step.step_id.value_or(-1);
+    EXPECT_EQ(steps, (QList<qint64>{5, 3, 9}));
+}
+
+TEST_F(ObjectMapperTest, ValuesAreConvertedToTheAttributesType)
+{
+    ASSERT_TRUE(releases(R"({"releases": [{"id": "4", "list": [{"id": 7, "status": 3, "total_time": "3725",
+        "tracks_count": 12.9, "downloaded": true, "no_of_plays": "many", "release_date": 20140506,
+        "routines": [{"track_id": "15", "track_time": " 300 ", "audio": null, "name": ["not", "text"]}]}]}]})")
+                    .success);
+    const Classes c = classNamed("7");
+    EXPECT_EQ(c.id, QStringLiteral("7"));
+    EXPECT_EQ(c.status, QStringLiteral("3"));
+    EXPECT_EQ(c.total_time, 3725);
+    EXPECT_EQ(c.tracks_count, 12) << "a fraction is cut off";
+    EXPECT_EQ(c.downloaded, 1);
+    EXPECT_FALSE(c.no_of_plays.has_value()) << "text that is no number leaves no value";
+    EXPECT_EQ(c.release_date, QStringLiteral("20140506"));
+
+    const QList<Excersises> tracks = store->excersises_in_class(c);
+    ASSERT_EQ(tracks.size(), 1);
+    EXPECT_EQ(tracks[0].track_id, 15);
+    EXPECT_EQ(tracks[0].track_time, 300);
+    EXPECT_TRUE(tracks[0].audio.isNull());
+    EXPECT_TRUE(tracks[0].name.isNull());
+}
+
+TEST_F(ObjectMapperTest, NullClearsAndMissingKeysKeepValuesExceptOnClasses)
+{
+    ASSERT_TRUE(releases(R"({"releases": [{"id": 4, "name": "Resistance", "code": "R", "list": [
+        {"id": 7, "name": "R90", "description": "Full", "total_time": 60, "artwork": {"id": 3, "thumb": "t.png"},
+         "routines": [{"track_id": 100, "name": "Warm-up", "video": "v.mp4", "blocks": [{"name": "A", "time": 5}]}]}]}]})")
+                    .success);
+    ASSERT_TRUE(releases(R"({"releases": [{"id": 4, "code": null, "list": [
+        {"id": 7, "name": "R90b"},
+        {"id": 8, "routines": [{"track_id": 100, "name": "Warm-up 2"}]}]}]})")
+                    .success);
+
+    const QList<Programs> programs = store->findAll<Programs>();
+    ASSERT_EQ(programs.size(), 1);
+    EXPECT_EQ(programs[0].program_name, QStringLiteral("Resistance")) << "missing key: kept";
+    EXPECT_TRUE(programs[0].program_code.isNull()) << "null: cleared";
+
+    const Classes c = classNamed("7");
+    EXPECT_EQ(c.name, QStringLiteral("R90b"));
+    EXPECT_TRUE(c.descriptions.isNull()) << "a class without description gets the default";
+    EXPECT_FALSE(c.total_time.has_value());
+    EXPECT_FALSE(c.artwork.has_value()) << "a class without artwork loses its link";
+    EXPECT_TRUE(store->excersises_in_class(c).isEmpty()) << "a class without routines has no tracks";
+    EXPECT_EQ(rows("Artwork"), 1) << "the artwork stays stored";
+
+    Excersises track;
+    track.track_id = 100;
+    const QList<Excersises> stored = store->findWhere<Excersises>(StoreFilter::equals(QStringLiteral("track_id"), 100));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].video, QStringLiteral("v.mp4")) << "tracks keep what the answer leaves out";
+    EXPECT_EQ(store->blocks_in_excersises(track).size(), 1) << "a track without blocks keeps its blocks";
+}
+
+TEST_F(ObjectMapperTest, BlocksAreIdentifiedByNameWithinTheirTrack)
+{
+    ASSERT_TRUE(releases(R"({"releases": [{"id": 4, "list": [{"id": 1, "routines": [
+        {"track_id": 10, "blocks": [{"name": "Warm-up", "time": 5}, {"name": "Peak", "time": 90}]},
+        {"track_id": 11, "blocks": [{"name": "Warm-up", "time": 42}]}]}]}]})")
+                    .success);
+    Excersises first, second;
+    first.track_id = 10;
+    second.track_id = 11;
+    const QList<Blocks> a = store->blocks_in_excersises(first), b = store->blocks_in_excersises(second);
+    ASSERT_EQ(a.size(), 2);
+    ASSERT_EQ(b.size(), 1);
+    EXPECT_EQ(a[0].name, QStringLiteral("Warm-up"));
+    EXPECT_EQ(a[0].time, 5);
+    EXPECT_EQ(a[1].time, 90);
+    EXPECT_EQ(b[0].time, 42);
+}
+
+struct DateCase {
+    const char *json;
+    qint64 expectedMsecs; // -1: no value
+};
+
+class ObjectMapperDateTest : public ObjectMapperTest, public ::testing::WithParamInterface<DateCase> {};
+
+TEST_P(ObjectMapperDateTest, UpdateDateIsReadInUtc)
+{
+    const QByteArray json = QByteArray(R"({"releases": [{"id": 4, "list": [{"id": 1, "updated_at": )")
+        + GetParam().json + "}]}]}";
+    ASSERT_TRUE(mapper->mapReleases(json).success);
+    const Classes c = classNamed("1");
+    if (GetParam().expectedMsecs < 0)
+        EXPECT_FALSE(c.updated.isValid());
+    else
+        EXPECT_EQ(c.updated.toMSecsSinceEpoch(), GetParam().expectedMsecs) << GetParam().json;
+}
+
+// 2014-05-06T07:08:09Z is 1399360089 seconds after 1970.
+INSTANTIATE_TEST_SUITE_P(Formats, ObjectMapperDateTest,
+                         ::testing::Values(DateCase{R"("2014-05-06T07:08:09UTC")", 1399360089000},
+                                           DateCase{R"("2014-05-06T07:08:09GMT")", 1399360089000},
+                                           DateCase{R"("2014-05-06T09:08:09GMT+02:00")", 1399360089000},
+                                           DateCase{R"("2014-05-06T00:08:09PDT")", 1399360089000},
+                                           DateCase{R"("2014-05-06T07:08:09Z")", 1399360089000},
+                                           DateCase{R"("2014-05-06T07:08:09.250Z")", 1399360089250},
+                                           DateCase{R"("2014-05-06T02:08:09-05:00")", 1399360089000},
+                                           DateCase{R"("2014-05-06T12:38:09+0530")", 1399360089000},
+                                           DateCase{R"("2014-05-06 07:08:09")", 1399360089000},
+                                           DateCase{R"("2014-05-06")", 1399334400000},
+                                           DateCase{"1399360089", 1399360089000},
+                                           DateCase{R"("2014-02-30T07:08:09Z")", -1},
+                                           DateCase{R"("2014-05-06T25:08:09Z")", -1},
+                                           DateCase{R"("yesterday")", -1},
+                                           DateCase{R"("2014-05-06T07:08:09+99")", -1},
+                                           DateCase{"null", -1}));
+
+TEST_F(ObjectMapperTest, ContentsAreMappedWithTheRequestedTypesRule)
+{
+    const char *answer = R"({"content": [{"id": 2, "movement_id": 2, "name": "Overhand", "description": "d",
+        "assets": {"id": 20, "video": "m.mp4", "videos": {"id": 200, "url": "g.mp4"},
+                   "photos": [{"id": 10, "url": "10.jpg"}, {"id": "9", "url": "9.jpg", "primary_position": 1}]}}]})";
+    const MappingResult grips = mapper->mapContents(answer, QStringLiteral("grip"));
+    ASSERT_TRUE(grips.success);
+    EXPECT_EQ(grips.entity, QStringLiteral("Grips"));
+    const MappingResult movements = mapper->mapContents(answer, QStringLiteral("movement"));
+    ASSERT_TRUE(movements.success);
+    EXPECT_EQ(movements.entity, QStringLiteral("Movements"));
+
+    const QList<Grips> g = store->findAll<Grips>();
+    ASSERT_EQ(g.size(), 1);
+    EXPECT_EQ(g[0].assets_in_grip, 20);
+    GripsAssets gripAssets;
+    gripAssets.grip_asset_id = 20;
+    EXPECT_EQ(store->photos_in_grip(gripAssets).size(), 2);
+    EXPECT_EQ(store->findAll<GripVideos>().size(), 1);
+
+    const QList<Movements> m = store->findAll<Movements>();
+    ASSERT_EQ(m.size(), 1);
+    MovementAssets movementAssets;
+    movementAssets.movement_asset_id = 20;
+    const QList<MovementPhotos> photos = store->photos_in_movements(movementAssets);
+    ASSERT_EQ(photos.size(), 2);
+    EXPECT_EQ(photos[0].movement_photo_id, QStringLiteral("10")) << "a number id becomes text";
+    EXPECT_EQ(photos[1].primary_position, 1);
+
+    EXPECT_EQ(ObjectMapper::contentsRules(QStringLiteral("grip")).size(),
+              ObjectMapper::contentsRules(QStringLiteral("grip")).size())
+        << "rules do not pile up from request to request";
+}
+
+TEST_F(ObjectMapperTest, AsyncRequestsSentTogetherEachMapTheirOwnType)
+{
+    const QByteArray answer = R"({"content": [{"id": 1, "movement_id": 1, "name": "x"}]})";
+    QStringList entities;
+    QObject context;
+    mapper->mapContentsAsync(answer, QStringLiteral("grip"), &context, [&](const MappingResult &r) {
+        EXPECT_EQ(QThread::currentThread(), qApp->thread());
+        entities << r.entity;
+    });
+    mapper->mapContentsAsync(answer, QStringLiteral("movement"), &context,
+                             [&](const MappingResult &r) { entities << r.entity; });
+    QTRY_COMPARE_WITH_TIMEOUT(entities.size(), 2, 10000);
+    entities.sort();
+    EXPECT_EQ(entities, (QStringList{QStringLiteral("Grips"), QStringLiteral("Movements")}));
+}
+
+TEST_F(ObjectMapperTest, AsyncResultIsDroppedWhenItsContextIsGone)
+{
+    bool called = false, after = false;
+    auto context = std::make_unique<QObject>();
+    mapper->mapReleasesAsync(R"({"releases": []})", context.get(), [&](const MappingResult &) { called = true; });
+    context.reset();
+    QObject other;
+    mapper->mapReleasesAsync(R"({"releases": []})", &other, [&](const MappingResult &) { after = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(after, 10000);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
+}
+
+TEST_F(ObjectMapperTest, FailedSaveIsReportedAsFailureAndWritesNothing)
+{
+    {
+        SQLite::Database db(store->databasePath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("CREATE TRIGGER refuse BEFORE INSERT ON Excersises BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+    }
+    const MappingResult result = releases(R"({"releases": [{"id": 4, "list": [{"id": 1, "routines": [{"track_id": 1}]}]}]})");
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.status(), QStringLiteral("FAILURE"));
+    EXPECT_TRUE(result.error.contains(QStringLiteral("disk says no")));
+    EXPECT_EQ(rows("Programs"), 0) << "the whole answer is rolled back";
+    EXPECT_EQ(rows("Classes"), 0);
+}
+
+struct AnswerCase {
+    const char *name;
+    QByteArray body;
+    int status;
+    bool success;
+    int programs; // rows afterwards
+    int classes;
+};
+
+class ObjectMapperAnswerTest : public ObjectMapperTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ObjectMapperAnswerTest, NoAnswerBreaksTheMapper)
+{
+    const AnswerCase &c = GetParam();
+    const MappingResult result = mapper->mapResponse(QStringLiteral("m/qz/releases"), c.status, c.body,
+                                                     ObjectMapper::responseRules());
+    EXPECT_EQ(result.success, c.success) << qPrintable(result.error);
+    EXPECT_EQ(result.status(), QLatin1String(c.success ? "SUCCESS" : "FAILURE"));
+    EXPECT_EQ(rows("Programs"), c.programs);
+    EXPECT_EQ(rows("Classes"), c.classes);
+}
+
+const QByteArray kGood = R"({"releases": [{"id": 4, "list": [{"id": 1}, {"id": 2}]}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ObjectMapperAnswerTest,
+    ::testing::Values(
+        AnswerCase{"good", kGood, 200, true, 1, 2},
+        AnswerCase{"statusOutsideRule", kGood, 404, false, 0, 0},
+        AnswerCase{"empty", "", 200, false, 0, 0},
+        AnswerCase{"blank", " \n ", 200, false, 0, 0},
+        AnswerCase{"truncated", kGood.left(kGood.size() / 2), 200, false, 0, 0},
+        AnswerCase{"notJson", "<html>502</html>", 200, false, 0, 0},
+        AnswerCase{"topLevelArray", "[1, 2]", 200, false, 0, 0},
+        AnswerCase{"topLevelNull", "null", 200, false, 0, 0},
+        AnswerCase{"keyMissing", R"({"other": []})", 200, false, 0, 0},
+        AnswerCase{"keyNull", R"({"releases": null})", 200, false, 0, 0},
+        AnswerCase{"keyNumber", R"({"releases": 5})", 200, false, 0, 0},
+        AnswerCase{"emptyList", R"({"releases": []})", 200, true, 0, 0},
+        AnswerCase{"singleObject", R"({"releases": {"id": 4}})", 200, true, 1, 0},
+        AnswerCase{"junkElements", R"({"releases": [5, "x", null, [], {"id": 4}]})", 200, true, 1, 0},
+        AnswerCase{"withoutId", R"({"releases": [{"name": "x", "list": [{"id": 1}]}]})", 200, true, 0, 0},
+        AnswerCase{"nullId", R"({"releases": [{"id": null}, {"id": ""}, {"id": {}}]})", 200, true, 0, 0},
+        AnswerCase{"classesWithoutId", R"({"releases": [{"id": 4, "list": [{"name": "a"}, {"id": 2}]}]})", 200, true, 1, 1},
+        AnswerCase{"listWrongType", R"({"releases": [{"id": 4, "list": "1,2"}]})", 200, true, 1, 0},
+        AnswerCase{"nestedWrongTypes", R"({"releases": [{"id": 4, "list": [{"id": 1, "artwork": [1], "routines": {"x": 1},
+            "updated_at": {}, "total_time": [], "name": {"a": 1}}]}]})", 200, true, 1, 1},
+        AnswerCase{"stepsAndBlocksJunk", R"({"releases": [{"id": 4, "list": [{"id": 1, "routines": [{"track_id": 2,
+            "steps": [{"id": "x"}, 7, {"id": 1e300}], "blocks": [{"time": 3}, {"name": null}, {"name": 5}]}]}]}]})", 200,
+            true, 1, 1},
+        AnswerCase{"hugeNumbers", R"({"releases": [{"id": 1e300, "list": [{"id": 1, "total_time": 1e300}]}, {"id": -0.0}]})",
+            200, true, 2, 1},
+        AnswerCase{"numberTooLargeForJson", R"({"releases": [{"id": 1e400}]})", 200, false, 0, 0}),
+    [](const ::testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
+
+} // namespace
