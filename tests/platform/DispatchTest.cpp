@@ -81,3 +81,15 @@ TEST(SerialQueue, DestructionRunsWhatIsQueuedAndWaitingOnItselfDoesNotHang)
     }
     EXPECT_EQ(done.load(), 2);
 }
+
+TEST(SerialQueue, MayBeDestroyedByItsOwnWork)
+{
+    auto queue = std::make_unique<SerialQueue>("q");
+    std::atomic<bool> destroyed{false};
+    queue->async([&] {
+        QThread::msleep(10); // let the test hand the queue over first
+        queue.reset();
+        destroyed = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return destroyed.load(); }, 2000));
+}

@@ -2,8 +2,11 @@
 #include "platform/foundation/MemoryKeychain.h"
 #include "platform/foundation/SecretServiceKeychain.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -63,6 +66,50 @@ TEST_F(SecretServiceKeychainTest, RoundTripThroughTheSecretService)
     for (const QString &key : keys)
         EXPECT_EQ(afterRemoval.stringForKey(key), std::nullopt) << key.toStdString();
     EXPECT_FALSE(logText().contains("s3cr3t-token-value"));
+}
+
+TEST(SecretServiceKeychainFailure, AnUnreachableSecretServiceIsReportedNeverReplacedByPlainText)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QByteArray savedBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray savedHome = qgetenv("HOME");
+    QTemporaryDir home;
+    // The child process inherits these: no Secret Service, and a home folder we can search.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quorvane-bus");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(".config").toUtf8());
+    EXPECT_EXIT(
+        {
+            QStringList problems;
+            SecretServiceKeychain keychain("com.lumenfold.quorvane.tests.unreachable", {"token"});
+            QSignalSpy failures(&keychain, &Keychain::writeFailed);
+            if (keychain.isAvailable())
+                problems << "reported available";
+            if (keychain.setString("token", QString("plain-text-must-not-appear")))
+                problems << "write reported as stored";
+            keychain.waitForPendingWrites(10000);
+            if (failures.count() != 1 || failures.value(0).value(0).toString() != "token")
+                problems << QString("writeFailed count %1").arg(failures.count());
+            if (keychain.lastError().isEmpty())
+                problems << "no lastError";
+            // This run still has the value; nothing on disk does.
+            if (keychain.stringForKey("token") != "plain-text-must-not-appear")
+                problems << "value not kept in memory";
+            QDirIterator files(qEnvironmentVariable("HOME"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                QFile file(files.next());
+                if (file.open(QIODevice::ReadOnly) && file.readAll().contains("plain-text-must-not-appear"))
+                    problems << "value written to " + file.fileName();
+            }
+            if (logText().contains("plain-text-must-not-appear"))
+                problems << "value logged";
+            fprintf(stderr, "%s\n", qPrintable(problems.join("; ")));
+            std::exit(problems.isEmpty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", savedBus);
+    qputenv("HOME", savedHome);
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(MemoryKeychain, FailingWritesAreReportedAndKeptForThisRunOnly)

@@ -55,7 +55,12 @@ SerialQueue::~SerialQueue()
         m_state->stopping = true;
     }
     m_state->changed.notify_all();
-    if (m_state->thread.joinable())
+    if (!m_state->thread.joinable())
+        return;
+    // Destroyed by its own work: the thread finishes that item and ends by itself.
+    if (m_state->thread.get_id() == std::this_thread::get_id())
+        m_state->thread.detach();
+    else
         m_state->thread.join();
 }
 
@@ -67,7 +72,7 @@ void SerialQueue::async(std::function<void()> fn)
         std::lock_guard lock(m_state->mutex);
         m_state->work.push_back(std::move(fn));
         if (!m_state->thread.joinable())
-            m_state->thread = std::thread([state = m_state.get()] { state->loop(); });
+            m_state->thread = std::thread([state = m_state] { state->loop(); });
     }
     m_state->changed.notify_all();
 }
