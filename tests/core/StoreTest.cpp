@@ -50,32 +50,86 @@ TEST_F(StoreTest, DataSurvivesReopening)
     EXPECT_EQ(found[0].name, QStringLiteral("Release 90"));
 }
 
-TEST_F(StoreTest, DamagedFileIsMovedAsideAndANewStoreCreated)
+TEST_F(StoreTest, EmptyFileIsMigratedInPlace)
 {
-    const QByteArray garbage = QByteArray("this is not a database ").repeated(200);
     {
         QFile file(path());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(garbage);
     }
+    auto store = open();
+    ASSERT_TRUE(store->isOpen());
+    EXPECT_TRUE(store->findAll<Classes>().isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.damaged-*")}, QDir::Files).isEmpty());
+}
+
+// Writes a good store with one programme, then damages it as `damage` says.
+using Damage = void (*)(const QString &path);
+
+class DamagedStoreTest : public StoreTest, public ::testing::WithParamInterface<std::pair<const char *, Damage>> {};
+
+TEST_P(DamagedStoreTest, IsMovedAsideAndANewStoreCreated)
+{
+    {
+        Programs program;
+        program.program_id = QStringLiteral("4");
+        ASSERT_TRUE(open()->save(program));
+    }
+    GetParam().second(path());
+    QFile original(path());
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray damagedBytes = original.readAll();
+    original.close();
 
     auto store = open();
     ASSERT_TRUE(store->isOpen());
+    EXPECT_TRUE(store->findAll<Programs>().isEmpty());
     Programs program;
-    program.program_id = QStringLiteral("4");
+    program.program_id = QStringLiteral("6");
     EXPECT_TRUE(store->save(program));
     EXPECT_EQ(store->findAll<Programs>().size(), 1);
 
     const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("Quorvane.sqlite.damaged-*")}, QDir::Files);
-    ASSERT_EQ(aside.size(), 1);
+    ASSERT_EQ(aside.size(), 1) << aside.join(QLatin1Char(' ')).toStdString();
     QFile kept(dir.filePath(aside[0]));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), garbage) << "the damaged file is kept as it was";
+    EXPECT_EQ(kept.readAll(), damagedBytes) << "the damaged file is kept as it was";
 
     QFile log(platform::Log::filePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("moved aside"));
+    EXPECT_TRUE(log.readAll().contains("Damaged store moved aside"));
 }
+
+void overwriteWithText(const QString &path)
+{
+    for (const char *suffix : {"-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("this is not a database ").repeated(200));
+}
+
+void scrambleTablePages(const QString &path)
+{
+    {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        db.exec("PRAGMA journal_mode = DELETE");
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 pageSize = 4096;
+    ASSERT_GT(file.size(), 2 * pageSize);
+    // Keep the header page, ruin every b-tree page after it.
+    for (qint64 offset = pageSize; offset < file.size(); offset += pageSize) {
+        file.seek(offset);
+        file.write(QByteArray(int(pageSize), '\xA5'));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest,
+                         ::testing::Values(std::make_pair("notADatabase", &overwriteWithText),
+                                           std::make_pair("scrambledPages", &scrambleTablePages)),
+                         [](const auto &info) { return std::string(info.param.first); });
 
 TEST_F(StoreTest, ConditionComparesTextIdsWithNumbersAndBindsTheValue)
 {
