@@ -2,15 +2,14 @@
 
 #include "core/api/EntityMapping.h"
 #include "core/store/CoreDataManager.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTime>
 #include <QVarLengthArray>
 #include <cmath>
@@ -553,20 +552,14 @@ void ObjectMapper::mapResponseAsync(const QString &path, int status, const QByte
     const QPointer<QObject> guard(context);
     const bool guarded = context != nullptr;
     const ObjectMapper self = *this; // keeps the store alive until the work is done
-    QThreadPool::globalInstance()->start([self, path, status, json, rules, guard, guarded, done = std::move(done)] {
+    platform::Dispatch::background([self, path, status, json, rules, guard, guarded, done = std::move(done)] {
         const MappingResult result = self.mapResponse(path, status, json, rules);
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!app)
-            return;
-        QMetaObject::invokeMethod(
-            app,
-            [result, guard, guarded, done] {
-                if (guarded && !guard)
-                    return;
-                if (done)
-                    done(result);
-            },
-            Qt::QueuedConnection);
+        platform::Dispatch::mainAsync([result, guard, guarded, done] {
+            if (guarded && !guard)
+                return;
+            if (done)
+                done(result);
+        });
     });
 }
 
