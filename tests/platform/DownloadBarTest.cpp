@@ -1,7 +1,7 @@
+#include "platform/foundation/VirtualTime.h"
 #include "platform/net/DownloadBar.h"
 #include "support/LocalHttpServer.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <gtest/gtest.h>
 #include <functional>
@@ -204,14 +204,18 @@ TEST_F(DownloadBarTest, FailuresAreReportedOnceAndNeverAsABody)
 TEST_F(DownloadBarTest, StallPastTheTimeOutFails)
 {
     servePieces(server, "/stall", pattern(4000), 4, 1, /*stall=*/true);
-    QElapsedTimer clock;
-    clock.start();
-    DownloadBar bar(server.url("/stall"), 1, &delegate);
-    ASSERT_TRUE(waitUntil([&] { return delegate.ended(); }, 5000));
-    EXPECT_GE(clock.elapsed(), 900);
+    platform::VirtualTime time;
+    DownloadBar bar(server.url("/stall"), 15, &delegate);
+    ASSERT_TRUE(waitUntil([&] { return !delegate.percents.empty(); }));
+    waitUntil([] { return false; }, 50);
+
+    time.advance(14900);
+    EXPECT_FALSE(delegate.ended());
+    time.advance(100);
     ASSERT_TRUE(delegate.error.has_value());
     EXPECT_FALSE(delegate.body.has_value());
     EXPECT_EQ(delegate.percents.size(), 1u);
+    EXPECT_FALSE(bar.isRunning());
 }
 
 TEST_F(DownloadBarTest, StopCancelsWithNoCallbackAfterIt)

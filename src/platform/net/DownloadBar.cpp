@@ -1,15 +1,16 @@
 #include "platform/net/DownloadBar.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Timer.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpResponse.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 
 namespace platform {
 
@@ -51,14 +52,13 @@ DownloadBar::DownloadBar(const QUrl &url, int timeoutSeconds, DownloadBarDelegat
     : QObject(parent)
     , m_url(url)
     , m_delegate(delegate)
-    , m_idleTimer(new QTimer(this))
+    , m_idleTimer(new Timer(this))
+    , m_timeoutMs(std::max(1, timeoutSeconds) * 1000)
 {
     if (delegate)
         m_delegateLifetime = delegate->m_lifetime;
-    m_idleTimer->setSingleShot(true);
-    m_idleTimer->setInterval(std::max(1, timeoutSeconds) * 1000);
-    connect(m_idleTimer, &QTimer::timeout, this, [this] {
-        QV_LOG("no data for %d s, giving up", m_idleTimer->interval() / 1000);
+    connect(m_idleTimer, &Timer::timeout, this, [this] {
+        QV_LOG("no data for %d s, giving up", m_timeoutMs / 1000);
         releaseReply();
         fail(tr("The request timed out."));
     });
@@ -66,7 +66,7 @@ DownloadBar::DownloadBar(const QUrl &url, int timeoutSeconds, DownloadBarDelegat
     if (!HttpClient::isFetchable(url)) {
         QV_LOG("refused a download from a non-HTTP address (scheme \"%s\")", qPrintable(url.scheme()));
         // Reported like any failure: later, once the creator holds the bar.
-        QTimer::singleShot(0, this, [this] { fail(tr("Unsupported URL")); });
+        QMetaObject::invokeMethod(this, [this] { fail(tr("Unsupported URL")); }, Qt::QueuedConnection);
         return;
     }
 
@@ -81,7 +81,7 @@ DownloadBar::DownloadBar(const QUrl &url, int timeoutSeconds, DownloadBarDelegat
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &DownloadBar::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &DownloadBar::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &DownloadBar::onFinished);
-    m_idleTimer->start();
+    restartIdleTimer();
 }
 
 DownloadBar::~DownloadBar()
@@ -101,7 +101,7 @@ void DownloadBar::stop()
 
 void DownloadBar::onMetaData()
 {
-    m_idleTimer->start();
+    restartIdleTimer();
     m_expectedLength = announcedLength(m_reply);
     if (m_expectedLength > 0 && m_body.isEmpty())
         m_body.reserve(qsizetype(std::min(m_expectedLength, kMaxReserveBytes)));
@@ -109,7 +109,7 @@ void DownloadBar::onMetaData()
 
 void DownloadBar::onReadyRead()
 {
-    m_idleTimer->start();
+    restartIdleTimer();
     const qint64 available = m_reply->bytesAvailable();
     if (available <= 0)
         return;
@@ -168,6 +168,11 @@ void DownloadBar::releaseReply()
     if (reply->isRunning())
         reply->abort();
     reply->deleteLater();
+}
+
+void DownloadBar::restartIdleTimer()
+{
+    m_idleTimer->start(m_timeoutMs, false);
 }
 
 bool DownloadBar::delegateAlive() const

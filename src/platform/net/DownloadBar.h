@@ -8,9 +8,10 @@
 #include <memory>
 
 class QNetworkReply;
-class QTimer;
 
 namespace platform {
+
+class Timer;
 
 // Fetches one http(s) address into memory, bypassing every cache, and tells its delegate about
 // progress, the whole answer, or a failure. It starts as soon as it is made. stop() cancels with
@@ -43,7 +44,10 @@ private:
     DownloadBarDelegate *m_delegate;
     std::weak_ptr<const char> m_delegateLifetime;
     QNetworkReply *m_reply = nullptr;
-    QTimer *m_idleTimer;
+    void restartIdleTimer();
+
+    Timer *m_idleTimer;
+    int m_timeoutMs;
     QByteArray m_body;
     qint64 m_expectedLength = -1;
     double m_percent = 0.0;
