@@ -252,6 +252,16 @@ TEST_F(ObjectMapperTest, ContentsAreMappedWithTheRequestedTypesRule)
         << "rules do not pile up from request to request";
 }
 
+TEST_F(ObjectMapperTest, ToOneGivenAsAListLinksItsFirstObject)
+{
+    ASSERT_TRUE(mapper->mapContents(R"({"content": [{"id": 3, "assets": {"id": 30,
+        "videos": [7, {"id": 300, "url": "a.mp4"}, {"id": 301, "url": "b.mp4"}]}}]})", QStringLiteral("grip")).success);
+    const QList<GripsAssets> assets = store->findAll<GripsAssets>();
+    ASSERT_EQ(assets.size(), 1);
+    EXPECT_EQ(assets[0].videos_in_grip, 300);
+    EXPECT_EQ(store->findAll<GripVideos>().size(), 2);
+}
+
 TEST_F(ObjectMapperTest, AsyncRequestsSentTogetherEachMapTheirOwnType)
 {
     const QByteArray answer = R"({"content": [{"id": 1, "movement_id": 1, "name": "x"}]})";

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <future>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -179,6 +181,29 @@ TEST_F(StoreTest, FailedSaveAnswersFalse)
     aClass.artwork = 99; // no such artwork: the foreign key refuses it
     EXPECT_FALSE(store->save(aClass));
     EXPECT_TRUE(store->findAll<Classes>().isEmpty());
+}
+
+TEST_F(StoreTest, ReadsGoOnWhileABackgroundWriteIsOpen)
+{
+    auto store = open();
+    Programs first;
+    first.program_id = QStringLiteral("4");
+    ASSERT_TRUE(store->save(first));
+
+    std::promise<void> writing, readDone;
+    std::thread writer([&] {
+        store->write([&](CoreDataManager::Writer &w) {
+            w.db().exec("INSERT INTO Programs(program_id) VALUES('6')");
+            writing.set_value();
+            readDone.get_future().wait();
+            return true;
+        });
+    });
+    writing.get_future().wait();
+    EXPECT_EQ(store->findAll<Programs>().size(), 1) << "the reader sees the last commit, not the open write";
+    readDone.set_value();
+    writer.join();
+    EXPECT_EQ(store->findAll<Programs>().size(), 2);
 }
 
 TEST_F(StoreTest, UnopenableLocationFailsSafely)

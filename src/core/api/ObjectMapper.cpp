@@ -300,8 +300,16 @@ public:
             const int bit = attributeCount + r;
             const QJsonValue value = object.value(relationship.jsonKey);
             std::optional<Cell> child;
-            if (value.isObject())
+            if (value.isObject()) {
                 child = map(relationship.target, value.toObject(), &key);
+            } else if (value.isArray()) {
+                // A one-element list where one object is due: every object is stored, the first linked.
+                const QJsonArray array = value.toArray();
+                for (const QJsonValue element : array)
+                    if (element.isObject())
+                        if (auto mapped = map(relationship.target, element.toObject(), &key); mapped && !child)
+                            child = mapped;
+            }
             if (child)
                 present |= 1ull << bit, cells[bit] = *child;
             else if (value.isNull() || mapping.resetsMissing)
