@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLatin1String>
+
+// Keys of the member's session in the keychain.
+namespace qv::sessionKey {
+inline constexpr QLatin1String Token("token");
+inline constexpr QLatin1String Email("email");
+inline constexpr QLatin1String FirstName("fname");
+inline constexpr QLatin1String Id("id");
+inline constexpr QLatin1String LoginStatus("LOGIN-STATUS");
+} // namespace qv::sessionKey
+
+// User-defaults flags.
+namespace qv::preferenceKey {
+inline constexpr QLatin1String HasLaunchedOnce("HasLaunchedOnce");
+inline constexpr QLatin1String ShouldNotifyUserOfNetworkChanges("shouldNotifyUserOfNetworkChanges");
+inline constexpr QLatin1String ReleasesTutorialShown("RELEASES-TUTORIAL-SHOWN");
+inline constexpr QLatin1String ClassTutorialShown("CLASS-TUTORIAL-SHOWN");
+inline constexpr QLatin1String RoutineTutorialShown("ROUTINE-TUTORIAL-SHOWN");
+} // namespace qv::preferenceKey
+
+// The keychain service all session keys are stored under.
+namespace qv {
+inline constexpr QLatin1String KeychainService("com.lumenfold.quorvane");
+} // namespace qv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/services/SVConfigModel.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// The application's configuration file, loaded once at launch.
+class SVConfigService {
+public:
+    static SVConfigService &shared();
+
+    // Loads "config_<build>.json" from the bundle; keeps the model only when the load succeeds.
+    void loadConfigForBuild(const QString &build);
+    // Parses and keeps a configuration from bytes (the same rules as a file).
+    bool loadConfigData(const QByteArray &bytes);
+
+    const std::optional<SVConfigModel> &model() const { return m_model; }
+    // keys[name], or a null string.
+    QString keyForService(const QString &name) const;
+    // settings[key] as parsed, or an invalid QVariant.
+    QVariant settingForKey(const QString &key) const;
+    // "https://" or "http://" followed by the API host, without a trailing slash.
+    QString apiEndpoint() const;
+
+private:
+    std::optional<SVConfigModel> m_model;
+};
