@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QImage>
+
+namespace platform {
+
+// A tappable image or text. `pressed` is the touch going down, `clicked` the touch released
+// inside (a release outside does nothing). While held down inside, it shows at alpha 0.7 (and
+// its highlighted image, when it has one); it is back to full alpha once released.
+class Button : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class State { Normal, Highlighted, Selected };
+    static constexpr qreal kPressedAlpha = 0.7;
+
+    explicit Button(QWidget *parent = nullptr);
+    Button(const QRect &frame, QWidget *parent = nullptr);
+
+    void setImage(const QImage &image, State state = State::Normal);
+    QImage image(State state = State::Normal) const;
+    // The image shown now: highlighted while held, selected when selected, else normal.
+    QImage currentImage() const;
+
+    void setTitle(const QString &title) { setText(title); }
+    QString title() const { return text(); }
+    void setTitleColor(const QColor &color);
+    QColor titleColor() const { return m_titleColor; }
+    void setBackgroundColor(const QColor &color);
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setCornerRadius(qreal radius);
+    qreal cornerRadius() const { return m_cornerRadius; }
+
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+
+    // Screens that show their own pressed look (a paler background) turn the dimming off.
+    void setDimsWhenPressed(bool dims);
+    // The alpha the button paints with now.
+    qreal alpha() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_images[3];
+    QColor m_titleColor = Qt::white;
+    QColor m_backgroundColor = Qt::transparent;
+    qreal m_cornerRadius = 0;
+    bool m_selected = false;
+    bool m_dimsWhenPressed = true;
+};
+
+} // namespace platform

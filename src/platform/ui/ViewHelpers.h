@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+namespace platform {
+
+// Integer tags on views, kept as a dynamic property so that any QWidget can carry one.
+// Overlays on the window (menu, players, footer bar) are found by their tag.
+void setViewTag(QWidget *view, int tag);
+int viewTag(const QWidget *view); // 0 when no tag was set
+
+// Direct children of `parent` that carry `tag`, bottom first.
+QList<QWidget *> subviewsWithTag(const QWidget *parent, int tag);
+
+// Puts `child` into `parent` on top of its siblings (re-adding brings it to the front). Views are
+// visible unless they were hidden on purpose: Qt hides a widget when it changes parent, so a
+// child that was not explicitly hidden is shown again.
+void addSubview(QWidget *parent, QWidget *child);
+
+// Takes `view` off its parent without destroying it; it stays hidden until added again.
+void removeFromSuperview(QWidget *view);
+
+} // namespace platform
