@@ -33,11 +33,6 @@ TEST(Image, ImageWithColorIsOnePointOfThatColour)
     EXPECT_EQ(image.pixelColor(0, 0), QColor(0xe8, 0xe8, 0xe8));
 }
 
-TEST(Image, MissingResourceIsANullImage)
-{
-    EXPECT_TRUE(Image::named("no-such-image.png").isNull());
-}
-
 TEST(ImageView, ContentModesPlaceTheImage)
 {
     QImage image(200, 100, QImage::Format_ARGB32);

@@ -1,36 +1,6 @@
 #include "platform/ui/Image.h"
 
-#include "platform/foundation/Log.h"
-
-#include <QFile>
-#include <QSet>
-
 namespace platform {
-
-namespace {
-constexpr qreal kResourceScale = 2.0;
-}
-
-QImage Image::named(const QString &name)
-{
-    if (name.isEmpty())
-        return {};
-    for (const QString &path : {QStringLiteral(":/images/") + name, QStringLiteral(":/") + name}) {
-        if (!QFile::exists(path))
-            continue;
-        QImage image(path);
-        if (!image.isNull()) {
-            image.setDevicePixelRatio(kResourceScale);
-            return image;
-        }
-    }
-    static QSet<QString> reported;
-    if (!reported.contains(name)) {
-        reported.insert(name);
-        QV_LOG("image resource missing: %s", qPrintable(name));
-    }
-    return {};
-}
 
 QImage Image::imageWithColor(const QColor &color)
 {

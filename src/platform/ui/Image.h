@@ -6,14 +6,9 @@
 
 namespace platform {
 
-// Image helpers.
+// Image helpers (pictures by name: ImageAssets).
 class Image {
 public:
-    // The image resource `name` ("arrow.png"), from ":/images/" or the resource root. Resources
-    // are drawn at twice their size in points, so the image's device-independent size is its
-    // size in points. A null image when missing (logged once per name).
-    static QImage named(const QString &name);
-
     // An image of 1 × 1 point filled with `color`.
     static QImage imageWithColor(const QColor &color);
 };

@@ -1,7 +1,7 @@
 #include "platform/ui/LoaderOverlay.h"
 
 #include "platform/ui/Animator.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/ImageAssets.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,7 +23,7 @@ LoaderOverlay::LoaderOverlay(const QWidget *view, QWidget *parent)
 
 LoaderOverlay::LoaderOverlay(const QRect &frame, QWidget *parent)
     : QWidget(parent)
-    , m_spinner(Image::named(QStringLiteral("activity-indicator-view.png")))
+    , m_spinner(ImageAssets::image(QStringLiteral("activity-indicator-view.png")))
 {
     setGeometry(frame);
     setObjectName(QStringLiteral("loaderOverlay"));
