@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "platform/foundation/FixedDeviceProfile.h"
 #include "platform/ui/ViewHelpers.h"
 
 #include <QPointer>
@@ -69,9 +70,11 @@ TEST_F(WindowTest, RootViewLiesUnderTheOverlaysAndReplacingItLetsTheOldOneGo)
     EXPECT_TRUE(splash.isNull());
 }
 
-TEST_F(WindowTest, HiddenWindowDefersTheRootsHooksUntilShown)
+TEST_F(WindowTest, HiddenWindowTakesTheScreenHeightAndDefersTheRootsHooksUntilShown)
 {
-    window = std::make_unique<Window>(480);
+    platform::DeviceProfile::install(std::make_unique<platform::FixedDeviceProfile>(480, "7.0"));
+    window = std::make_unique<Window>();
+    platform::DeviceProfile::install(nullptr);
     EXPECT_EQ(window->height(), 480);
     window->setRootViewController(controller("root"));
     EXPECT_EQ(takeLog(), QStringList({"root:didLoad"}));

@@ -192,7 +192,7 @@ void AlertView::build()
         auto *button = new Button(m_box);
         button->setTitle(m_buttons[index].title);
         button->setTitleColor(QColor(0, 122, 255));
-        button->setBackgroundColor(QColor(248, 248, 248));
+        button->setBackgroundColor(Qt::transparent); // the box's rounded corners show
         button->setMinimumHeight(kButtonHeight);
         QFont font = button->font();
         font.setPixelSize(17);

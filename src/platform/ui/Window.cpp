@@ -1,6 +1,6 @@
 #include "platform/ui/Window.h"
 
-#include "platform/foundation/Log.h"
+#include "platform/foundation/DeviceProfile.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewHelpers.h"
@@ -40,7 +40,7 @@ Window *Window::main()
 
 int Window::screenHeight()
 {
-    return 568;
+    return DeviceProfile::shared().screenHeight();
 }
 
 void Window::setRootViewController(ViewController *controller)

@@ -1,0 +1,37 @@
+#include "platform/ui/Label.h"
+
+namespace platform {
+
+Label::Label(QWidget *parent)
+    : QLabel(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAutoFillBackground(false);
+}
+
+Label::Label(const QRect &frame, const QString &text, QWidget *parent)
+    : Label(parent)
+{
+    setGeometry(frame);
+    setText(text);
+}
+
+void Label::setTextColor(const QColor &color)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, color);
+    setPalette(palette);
+}
+
+QColor Label::textColor() const
+{
+    return palette().color(QPalette::WindowText);
+}
+
+void Label::setNumberOfLines(int lines)
+{
+    m_lines = lines;
+    setWordWrap(lines != 1);
+}
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QLabel>
+
+namespace platform {
+
+// A text label as screens use it: clear background, and it takes no touches (what lies under
+// it, such as a button, keeps them).
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(QWidget *parent = nullptr);
+    Label(const QRect &frame, const QString &text, QWidget *parent = nullptr);
+
+    void setTextColor(const QColor &color);
+    QColor textColor() const;
+    // 1 keeps one line; 0 or more than 1 wraps (at most that many lines fit the frame anyway).
+    void setNumberOfLines(int lines);
+    int numberOfLines() const { return m_lines; }
+
+private:
+    int m_lines = 1;
+};
+
+} // namespace platform
