@@ -204,6 +204,22 @@ TEST_F(NavigationControllerTest, PresentAndDismissCoverTheWindowAndReleaseThePre
     EXPECT_EQ(navigation->topViewController(), home);
 }
 
+TEST_F(NavigationControllerTest, DeletingAPresentedScreenUncoversThePresenter)
+{
+    auto *home = controller("home");
+    install(home);
+    auto *player = controller("player");
+    player->setRetainedExternally(true);
+    home->presentViewController(player, false);
+    takeLog();
+
+    delete player;
+    EXPECT_EQ(home->presentedViewController(), nullptr);
+    EXPECT_EQ(takeLog(), QStringList({"player:deleted", "home:willAppear", "home:didAppear"}));
+    home->dismissViewController(true); // nothing left to dismiss
+    EXPECT_EQ(takeLog(), QStringList());
+}
+
 TEST_F(NavigationControllerTest, AnimatedPushCompletesThroughTheRealAnimator)
 {
     platform::Animator::install(nullptr);

@@ -49,6 +49,11 @@ void Animator::setOpacity(QWidget *view, qreal opacity)
         effect = new QGraphicsOpacityEffect(view);
         view->setGraphicsEffect(effect);
     }
+    if (qFuzzyCompare(opacity, 1.0)) {
+        // Fully opaque needs no effect; dropping it spares the offscreen rendering.
+        view->setGraphicsEffect(nullptr);
+        return;
+    }
     effect->setOpacity(opacity);
 }
 

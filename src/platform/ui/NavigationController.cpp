@@ -210,9 +210,9 @@ void NavigationController::changeStack(const QList<ViewController *> &stack, boo
         if (guard && guard->m_transition && guard->m_transition->id == id)
             guard->finishTransition();
     };
-    Animator::shared().animate(to->m_view, full, kSlideMs, done);
     if (from->m_view)
         Animator::shared().animate(from->m_view, full.translated(popping ? width : -width / 3, 0), kSlideMs, done);
+    Animator::shared().animate(to->m_view, full, kSlideMs, done);
 }
 
 void NavigationController::finishTransition()
@@ -226,7 +226,8 @@ void NavigationController::finishTransition()
     ViewController *top = topViewController();
     if (ViewController *from = transition.from) {
         if (from->m_view) {
-            from->m_view->setGeometry(full);
+            // Stops what is left of its slide too.
+            Animator::shared().animate(from->m_view, full, 0);
             if (from != top)
                 from->m_view->hide();
         }
@@ -235,7 +236,7 @@ void NavigationController::finishTransition()
     }
     if (ViewController *to = transition.to) {
         if (to->m_view)
-            to->m_view->setGeometry(full);
+            Animator::shared().animate(to->m_view, full, 0);
         if (transition.onScreen)
             to->endAppearance(transition.animated);
     }

@@ -116,9 +116,8 @@ void TextField::focusOutEvent(QFocusEvent *event)
 
 void TextField::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (shouldReturn)
-            shouldReturn();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && shouldReturn) {
+        shouldReturn();
         event->accept();
         return;
     }

@@ -145,8 +145,16 @@ void ViewController::detachFromContainer()
     }
     if (ViewController *presenting = m_presenting) {
         m_presenting = nullptr;
-        if (presenting->m_presented == this)
+        if (presenting->m_presented == this) {
             presenting->m_presented = nullptr;
+            // Gone without a dismissal: what it covered is on screen again.
+            if (presenting->m_hiddenByPresented) {
+                presenting->m_hiddenByPresented = false;
+                ViewController *covered = appearanceRoot(presenting);
+                covered->beginAppearance(true, false);
+                covered->endAppearance(false);
+            }
+        }
     }
     removeFromSuperview(m_view);
 }
