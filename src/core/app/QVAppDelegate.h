@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class BackgroundWatcher;
 class CoreDataManager;
 class Device;
 class QVAPIMapper;
@@ -24,6 +25,7 @@ class LoaderOverlay;
 class NavigationController;
 class ReachabilityMonitor;
 class SerialQueue;
+class Timer;
 class ViewController;
 class Window;
 struct Notification;
@@ -148,6 +150,7 @@ public:
 
 private:
     void runLaunchBackgroundBlock(const QVariantMap &launchOptions);
+    void autoLoginAnswered(const platform::Notification &notification);
     void watchApplicationState();
     void installPageTree(platform::NavigationController *navigationController);
     int overlayTop() const;
@@ -158,8 +161,8 @@ private:
     QPointer<QVRootViewController> m_rootView;
     QPointer<QVWelcomeViewController> m_welcomeViewController;
     QPointer<platform::NavigationController> m_navigationControllerWelcome;
-    QPointer<QVReleasesViewController> m_viewControllerReleases;
-    std::unique_ptr<QVAPIMapper> m_apiMapper;
+    QPointer<platform::ViewController> m_viewControllerReleases; // a QVReleasesViewController
+    std::shared_ptr<QVAPIMapper> m_apiMapper; // its deleter is fixed where it is made
     QPointer<platform::ReachabilityMonitor> m_internetReachable;
     QPointer<QVMenuController> m_menu;
     QPointer<QVAudioControllerBase> m_audioController;
@@ -168,6 +171,8 @@ private:
     int m_currentPushedClassID = 0;
     bool m_isAudioPlaying = false;
     bool m_isEnteredBackground = false;
-    bool m_launched = false;
+    QPointer<BackgroundWatcher> m_backgroundWatcher;
+    // One time-out per token sign-in still waiting for its answer, oldest first.
+    QList<QPointer<platform::Timer>> m_autoLoginGuards;
     QString m_apiHostOverride;
 };

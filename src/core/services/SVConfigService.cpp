@@ -47,5 +47,6 @@ QVariant SVConfigService::settingForKey(const QString &key) const
 QString SVConfigService::apiEndpoint() const
 {
     const bool secure = m_model && m_model->shouldUseSSL;
-    return QLatin1String(secure ? "https://" : "http://") + (m_model ? m_model->apiHost : QString());
+    const QString host = !m_apiHostOverride.isEmpty() ? m_apiHostOverride : (m_model ? m_model->apiHost : QString());
+    return QLatin1String(secure ? "https://" : "http://") + host;
 }

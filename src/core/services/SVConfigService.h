@@ -23,7 +23,11 @@ public:
     QVariant settingForKey(const QString &key) const;
     // "https://" or "http://" followed by the API host, without a trailing slash.
     QString apiEndpoint() const;
+    // Replaces the configured API host (host[:port][/prefix]) for this run; empty goes back to
+    // the configured one.
+    void setApiHostOverride(const QString &host) { m_apiHostOverride = host; }
 
 private:
     std::optional<SVConfigModel> m_model;
+    QString m_apiHostOverride;
 };

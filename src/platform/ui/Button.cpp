@@ -60,6 +60,12 @@ void Button::setCornerRadius(qreal radius)
     update();
 }
 
+void Button::setContentHorizontalAlignment(Qt::Alignment alignment)
+{
+    m_contentAlignment = alignment;
+    update();
+}
+
 void Button::setSelected(bool selected)
 {
     m_selected = selected;
@@ -116,6 +122,10 @@ void Button::paintEvent(QPaintEvent *)
     }
     const qreal contentWidth = imageSize.width() + textWidth;
     qreal x = bounds.left() + (bounds.width() - contentWidth) / 2;
+    if (m_contentAlignment & Qt::AlignLeft)
+        x = bounds.left();
+    else if (m_contentAlignment & Qt::AlignRight)
+        x = bounds.right() - contentWidth;
     if (!imageSize.isEmpty()) {
         const QRectF target(x, bounds.top() + (bounds.height() - imageSize.height()) / 2, imageSize.width(),
                             imageSize.height());

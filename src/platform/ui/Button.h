@@ -32,6 +32,10 @@ public:
     void setCornerRadius(qreal radius);
     qreal cornerRadius() const { return m_cornerRadius; }
 
+    // Where the image and title sit across the button (centred unless told).
+    void setContentHorizontalAlignment(Qt::Alignment alignment);
+    Qt::Alignment contentHorizontalAlignment() const { return m_contentAlignment; }
+
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
 
@@ -51,6 +55,7 @@ private:
     QColor m_backgroundColor = Qt::transparent;
     qreal m_cornerRadius = 0;
     bool m_selected = false;
+    Qt::Alignment m_contentAlignment = Qt::AlignHCenter;
     bool m_dimsWhenPressed = true;
 };
 

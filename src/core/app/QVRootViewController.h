@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+// The splash screen: the launch image, shown until the first page tree is decided.
+class QVRootViewController : public platform::ViewController {
+    Q_OBJECT
+public:
+    static constexpr int kSplashImageTag = 1005;
+
+    explicit QVRootViewController(QObject *parent = nullptr);
+
+    // Lays the second launch image (loads the view first).
+    void setUp();
+
+    static QString launchImageName();
+
+protected:
+    void viewDidLoad() override;
+};

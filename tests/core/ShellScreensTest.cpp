@@ -1,0 +1,148 @@
+// The welcome screen and the programme menu: frames, touches and what they open.
+#include "ShellFixture.h"
+
+#include "core/app/QVMenuController.h"
+#include "core/app/QVPlaceholderViewController.h"
+#include "core/app/QVWelcomeViewController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+#include <QTest>
+
+using namespace shelltest;
+
+namespace {
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(alpha);
+    return color;
+}
+} // namespace
+
+TEST_F(ShellFixture, MenuSlidesUpWithItsButtonsAtTheBottomOfEachScreen)
+{
+    struct Case {
+        int height;
+        int buttonsTop;
+        int logoY;
+    };
+    for (const Case &c : {Case{480, 300, 110}, Case{568, 388, 148}}) {
+        SCOPED_TRACE(c.height);
+        useScreen(c.height);
+        launchedBefore();
+        launch();
+        delegate->ViewMenu();
+        QVMenuController *menu = delegate->obj_QVMenuController();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->view()->parentWidget(), delegate->window());
+        EXPECT_EQ(menu->view()->geometry(), QRect(0, 0, 320, c.height));
+        EXPECT_EQ(frameInWindow(menu->vwmain()), QRect(0, c.height - 270, 320, 270));
+        EXPECT_EQ(menu->logoView()->geometry(), QRect(45, c.logoY, 235, 67));
+        EXPECT_EQ(menu->closeButton()->geometry(), QRect(290, 20, 18, 20));
+
+        const QList<platform::Button *> buttons = menu->buttons();
+        ASSERT_EQ(buttons.size(), 5);
+        const QStringList titles{QStringLiteral("     Resistance"), QStringLiteral("     Cardio"),
+                                 QStringLiteral("     Core"), QStringLiteral("     Settings")};
+        const QList<QColor> colours{QColor(59, 169, 218), QColor(186, 104, 48), QColor(234, 194, 49),
+                                    QColor(17, 17, 17)};
+        for (int i = 0; i < 4; ++i) {
+            platform::Button *button = buttons.at(i + 1);
+            EXPECT_EQ(button->title(), titles.at(i));
+            EXPECT_EQ(button->backgroundColor(), colours.at(i));
+            EXPECT_EQ(frameInWindow(button), QRect(0, c.buttonsTop + 45 * i, 320, 45));
+        }
+        EXPECT_EQ(frameInWindow(buttons.last()).bottom() + 1, c.height);
+        screenshot(delegate->window(), QStringLiteral("menu-%1").arg(c.height));
+
+        // Closing leaves it below the screen; showing it again reuses it.
+        menu->CloseButtonFucn();
+        EXPECT_EQ(menu->view()->geometry(), QRect(0, c.height + 20, 320, c.height));
+        delegate->ViewMenu();
+        EXPECT_EQ(delegate->obj_QVMenuController(), menu);
+        EXPECT_EQ(menu->view()->geometry(), QRect(0, 0, 320, c.height));
+        delegate.reset();
+        flushDeletes();
+    }
+}
+
+TEST_F(ShellFixture, MenuSettingsAndQuickReferenceOpenTheirScreens)
+{
+    launchedBefore();
+    launch();
+    platform::NavigationController *tree = delegate->navigationControllerWelcome();
+    delegate->ViewMenu();
+    QVMenuController *menu = delegate->obj_QVMenuController();
+    const int height = QVAppDelegate::getDevice().screen_height();
+
+    QTest::mouseClick(menu->buttons().at(4), Qt::LeftButton);
+    EXPECT_EQ(menu->view()->geometry(), QRect(0, height + 20, 320, height));
+    auto *settings = qobject_cast<QVPlaceholderViewController *>(tree->topViewController());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->title(), QStringLiteral("Settings"));
+    QTest::mouseClick(settings->backButton(), Qt::LeftButton);
+    EXPECT_EQ(tree->viewControllers().size(), 1);
+
+    delegate->ViewMenu();
+    QTest::mouseClick(menu->buttons().at(0), Qt::LeftButton);
+    auto *reference = qobject_cast<QVPlaceholderViewController *>(menu->presentedViewController());
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->title(), QStringLiteral("Quick Reference"));
+    EXPECT_EQ(menu->view()->geometry(), QRect(0, height + 20, 320, height));
+    QTest::mouseClick(reference->backButton(), Qt::LeftButton);
+    EXPECT_EQ(menu->presentedViewController(), nullptr);
+}
+
+TEST_F(ShellFixture, WelcomeScreenLayoutAtBothHeights)
+{
+    for (int height : {480, 568}) {
+        SCOPED_TRACE(height);
+        useScreen(height);
+        launchedBefore();
+        launch();
+        QVWelcomeViewController *welcome = delegate->welcomeViewController();
+        EXPECT_EQ(QVWelcomeViewController::backgroundImageName(),
+                  height == 568 ? QStringLiteral("WelcomeScreen-new-568h.png") : QStringLiteral("WelcomeScreen-new.png"));
+        platform::Button *signIn = welcome->signInButton();
+        ASSERT_NE(signIn, nullptr);
+        EXPECT_EQ(signIn->geometry(), QRect(15, 315, 290, 42));
+        EXPECT_EQ(signIn->title(), QStringLiteral("Sign In"));
+        EXPECT_EQ(signIn->backgroundColor(), QColor(212, 99, 58));
+        EXPECT_TRUE(delegate->navigationControllerWelcome()->isNavigationBarHidden());
+        screenshot(delegate->window(), QStringLiteral("welcome-%1").arg(height));
+        delegate.reset();
+        flushDeletes();
+    }
+}
+
+TEST_F(ShellFixture, WelcomeSignInOpensOnlyOnAReleaseInside)
+{
+    launchedBefore();
+    launch();
+    platform::NavigationController *tree = delegate->navigationControllerWelcome();
+    platform::Button *signIn = delegate->welcomeViewController()->signInButton();
+    const QColor orange(212, 99, 58);
+
+    // Down on the button, up outside it: the pressed look stays and nothing opens.
+    QTest::mousePress(signIn, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(signIn->backgroundColor(), withAlpha(orange, 0.7));
+    QTest::mouseRelease(signIn, Qt::LeftButton, {}, QPoint(10, 200));
+    EXPECT_EQ(signIn->backgroundColor(), withAlpha(orange, 0.7));
+    EXPECT_EQ(tree->viewControllers().size(), 1);
+
+    // A touch on the text that lies over the lower part of the button reaches the button.
+    const QPoint underText = signIn->mapTo(signIn->window(), QPoint(145, 35));
+    QWidget *hit = signIn->window()->childAt(underText);
+    EXPECT_EQ(hit, signIn);
+
+    QTest::mouseClick(signIn, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(signIn->backgroundColor(), orange);
+    ASSERT_EQ(tree->viewControllers().size(), 2);
+    EXPECT_NE(tree->topViewController(), delegate->welcomeViewController());
+
+    // Back on the welcome screen the bar is hidden again.
+    tree->setNavigationBarHidden(false);
+    tree->pop(false);
+    EXPECT_TRUE(tree->isNavigationBarHidden());
+}
