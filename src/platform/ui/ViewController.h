@@ -53,6 +53,10 @@ public:
     // any it presents), then lets it go. `done` runs once it is down.
     void dismissViewController(bool animated, std::function<void()> done = {});
 
+    // True for screens that show their content turned a quarter turn (the film screens):
+    // overlays shown over them lie turned on the window.
+    virtual bool showsContentQuarterTurned() const { return false; }
+
     virtual void viewWillAppear(bool animated);
     virtual void viewDidAppear(bool animated);
     virtual void viewWillDisappear(bool animated);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+
+namespace platform {
+class LoaderOverlay;
+class ViewController;
+}
+
+// Class-level helpers shared by the screens: the loader overlay and the device identifier text.
+class UtilityClass {
+public:
+    // ["1:<keyed device identifier>"]; element 0 is sent as "udid".
+    static QStringList getSecurityDetails();
+
+    // Shows the loader with `text` over `screen`. Any overlay shown before is taken away first,
+    // so that no forgotten overlay is left taking every touch.
+    static void ShowLoader(const QString &text, platform::ViewController *screen);
+    // Hides the overlay shown last; nothing when there is none.
+    static void HideLoader();
+    // The overlay shown last (the application delegate's activity indicator view).
+    static platform::LoaderOverlay *activityIndicatorView();
+
+    static QString deviceIdentifierDomain() { return QStringLiteral("com.lumenfold.quorvane"); }
+};
