@@ -7,8 +7,7 @@ namespace platform {
 namespace {
 ServiceSlot<Clock> &slot()
 {
-    static ServiceSlot<Clock> s([] { return std::make_unique<Clock>(); });
-    return s;
+    return ServiceSlot<Clock>::of<Clock>();
 }
 } // namespace
 

@@ -16,8 +16,7 @@ const char *const kDefaultVersion = "7.0";
 
 ServiceSlot<DeviceProfile> &slot()
 {
-    static ServiceSlot<DeviceProfile> s([] { return std::make_unique<DeviceProfile>(); });
-    return s;
+    return ServiceSlot<DeviceProfile>::of<DeviceProfile>();
 }
 
 int heightFromEnvironment()

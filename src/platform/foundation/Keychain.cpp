@@ -8,10 +8,10 @@ namespace platform {
 namespace {
 ServiceSlot<Keychain> &slot()
 {
-    static ServiceSlot<Keychain> s([] {
+    static auto *s = new ServiceSlot<Keychain>([] {
         return std::make_unique<SecretServiceKeychain>(Keychain::applicationService(), Keychain::applicationKeys());
     });
-    return s;
+    return *s;
 }
 } // namespace
 

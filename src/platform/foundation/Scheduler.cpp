@@ -9,8 +9,7 @@ namespace platform {
 namespace {
 ServiceSlot<Scheduler> &slot()
 {
-    static ServiceSlot<Scheduler> s([] { return std::make_unique<Scheduler>(); });
-    return s;
+    return ServiceSlot<Scheduler>::of<Scheduler>();
 }
 } // namespace
 

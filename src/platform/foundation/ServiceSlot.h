@@ -8,13 +8,23 @@ namespace platform {
 
 // Holds the one instance of a replaceable service: `get()` makes the real one on first use,
 // `install()` swaps in another (a test double), `install(nullptr)` goes back to a lazily made
-// real one. Services declare one of these as a function-local static behind shared()/install().
+// real one. Every service's shared()/install() stands on the slot `of<Real>()` (or one made with
+// its own factory). Slots are never destroyed, so no service dies after the application object
+// in an unknown order during static destruction.
 template <class T>
 class ServiceSlot {
 public:
     using Factory = std::function<std::unique_ptr<T>()>;
 
     explicit ServiceSlot(Factory makeReal) : m_makeReal(std::move(makeReal)) {}
+
+    // The process's slot for T whose real instance is a default-made `Real`.
+    template <class Real>
+    static ServiceSlot &of()
+    {
+        static auto *slot = new ServiceSlot([] { return std::make_unique<Real>(); });
+        return *slot;
+    }
 
     T &get()
     {

@@ -8,8 +8,7 @@ namespace platform {
 namespace {
 ServiceSlot<UserDefaults> &slot()
 {
-    static ServiceSlot<UserDefaults> s([] { return std::make_unique<SettingsUserDefaults>(); });
-    return s;
+    return ServiceSlot<UserDefaults>::of<SettingsUserDefaults>();
 }
 } // namespace
 

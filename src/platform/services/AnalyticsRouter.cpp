@@ -1,18 +1,18 @@
 #include "platform/services/AnalyticsRouter.h"
 
 #include "platform/services/FileAnalyticsRouter.h"
-#include "platform/services/ServiceInstance.h"
+#include "platform/foundation/ServiceSlot.h"
 
 namespace platform {
 
 AnalyticsRouter &AnalyticsRouter::shared()
 {
-    return ServiceInstance<AnalyticsRouter>::shared<FileAnalyticsRouter>();
+    return ServiceSlot<AnalyticsRouter>::of<FileAnalyticsRouter>().get();
 }
 
 void AnalyticsRouter::install(std::unique_ptr<AnalyticsRouter> router)
 {
-    ServiceInstance<AnalyticsRouter>::install(std::move(router));
+    ServiceSlot<AnalyticsRouter>::of<FileAnalyticsRouter>().install(std::move(router));
 }
 
 } // namespace platform

@@ -1,18 +1,18 @@
 #include "platform/services/BackendClient.h"
 
 #include "platform/services/LocalBackendClient.h"
-#include "platform/services/ServiceInstance.h"
+#include "platform/foundation/ServiceSlot.h"
 
 namespace platform {
 
 BackendClient &BackendClient::shared()
 {
-    return ServiceInstance<BackendClient>::shared<LocalBackendClient>();
+    return ServiceSlot<BackendClient>::of<LocalBackendClient>().get();
 }
 
 void BackendClient::install(std::unique_ptr<BackendClient> client)
 {
-    ServiceInstance<BackendClient>::install(std::move(client));
+    ServiceSlot<BackendClient>::of<LocalBackendClient>().install(std::move(client));
 }
 
 } // namespace platform

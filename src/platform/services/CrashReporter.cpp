@@ -1,18 +1,18 @@
 #include "platform/services/CrashReporter.h"
 
-#include "platform/services/ServiceInstance.h"
+#include "platform/foundation/ServiceSlot.h"
 #include "platform/services/SignalCrashReporter.h"
 
 namespace platform {
 
 CrashReporter &CrashReporter::shared()
 {
-    return ServiceInstance<CrashReporter>::shared<SignalCrashReporter>();
+    return ServiceSlot<CrashReporter>::of<SignalCrashReporter>().get();
 }
 
 void CrashReporter::install(std::unique_ptr<CrashReporter> reporter)
 {
-    ServiceInstance<CrashReporter>::install(std::move(reporter));
+    ServiceSlot<CrashReporter>::of<SignalCrashReporter>().install(std::move(reporter));
 }
 
 } // namespace platform

@@ -1,18 +1,18 @@
 #include "platform/services/DeviceIdentifier.h"
 
 #include "platform/services/KeyedDeviceIdentifier.h"
-#include "platform/services/ServiceInstance.h"
+#include "platform/foundation/ServiceSlot.h"
 
 namespace platform {
 
 DeviceIdentifier &DeviceIdentifier::shared()
 {
-    return ServiceInstance<DeviceIdentifier>::shared<KeyedDeviceIdentifier>();
+    return ServiceSlot<DeviceIdentifier>::of<KeyedDeviceIdentifier>().get();
 }
 
 void DeviceIdentifier::install(std::unique_ptr<DeviceIdentifier> identifier)
 {
-    ServiceInstance<DeviceIdentifier>::install(std::move(identifier));
+    ServiceSlot<DeviceIdentifier>::of<KeyedDeviceIdentifier>().install(std::move(identifier));
 }
 
 } // namespace platform

@@ -1,18 +1,18 @@
 #include "platform/services/PushRegistration.h"
 
 #include "platform/services/DesktopPushRegistration.h"
-#include "platform/services/ServiceInstance.h"
+#include "platform/foundation/ServiceSlot.h"
 
 namespace platform {
 
 PushRegistration &PushRegistration::shared()
 {
-    return ServiceInstance<PushRegistration>::shared<DesktopPushRegistration>();
+    return ServiceSlot<PushRegistration>::of<DesktopPushRegistration>().get();
 }
 
 void PushRegistration::install(std::unique_ptr<PushRegistration> registration)
 {
-    ServiceInstance<PushRegistration>::install(std::move(registration));
+    ServiceSlot<PushRegistration>::of<DesktopPushRegistration>().install(std::move(registration));
 }
 
 } // namespace platform

@@ -1,18 +1,18 @@
 #include "platform/services/ScreenDimming.h"
 
 #include "platform/services/DBusScreenDimming.h"
-#include "platform/services/ServiceInstance.h"
+#include "platform/foundation/ServiceSlot.h"
 
 namespace platform {
 
 ScreenDimming &ScreenDimming::shared()
 {
-    return ServiceInstance<ScreenDimming>::shared<DBusScreenDimming>();
+    return ServiceSlot<ScreenDimming>::of<DBusScreenDimming>().get();
 }
 
 void ScreenDimming::install(std::unique_ptr<ScreenDimming> dimming)
 {
-    ServiceInstance<ScreenDimming>::install(std::move(dimming));
+    ServiceSlot<ScreenDimming>::of<DBusScreenDimming>().install(std::move(dimming));
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/ui/Animator.h"
 
+#include "platform/foundation/ServiceSlot.h"
 #include "platform/ui/QtAnimator.h"
 
 #include <QGraphicsOpacityEffect>
@@ -8,25 +9,17 @@
 namespace platform {
 
 namespace {
-std::unique_ptr<Animator> &instance()
-{
-    static std::unique_ptr<Animator> animator;
-    return animator;
-}
 constexpr const char *kRotationProperty = "qvRotation";
 } // namespace
 
 Animator &Animator::shared()
 {
-    auto &animator = instance();
-    if (!animator)
-        animator = std::make_unique<QtAnimator>();
-    return *animator;
+    return ServiceSlot<Animator>::of<QtAnimator>().get();
 }
 
 void Animator::install(std::unique_ptr<Animator> animator)
 {
-    instance() = std::move(animator);
+    ServiceSlot<Animator>::of<QtAnimator>().install(std::move(animator));
 }
 
 qreal Animator::opacityOf(const QWidget *view)
