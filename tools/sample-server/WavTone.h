@@ -1,0 +1,36 @@
+#pragma once
+// A mono 16-bit PCM WAV file of a sine tone, produced piece by piece at any offset, so that
+// tracks of tens of megabytes are served without ever being held in memory.
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace sample {
+
+class WavTone
+{
+public:
+    static constexpr int kSampleRate = 22050;
+    static constexpr int kHeaderBytes = 44;
+
+    // totalBytes is the whole file, header included; it is rounded down to whole samples.
+    WavTone(double frequencyHz, qint64 totalBytes);
+
+    // A tone of the given length in seconds.
+    static WavTone ofSeconds(double frequencyHz, int seconds);
+
+    qint64 size() const { return m_totalBytes; }
+    int durationSeconds() const;
+
+    // Copies bytes [offset, offset + length) of the file into out; the range must lie inside size().
+    void read(qint64 offset, char *out, qint64 length) const;
+    QByteArray bytes() const;
+
+private:
+    QByteArray header() const;
+    qint16 sampleAt(qint64 index) const;
+
+    double m_frequency;
+    qint64 m_totalBytes;
+};
+
+} // namespace sample
