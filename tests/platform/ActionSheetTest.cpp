@@ -26,7 +26,7 @@ protected:
     ActionSheet *classMenu(QList<int> *answers)
     {
         auto *sheet = new ActionSheet("Class Menu", "Cancel", QString(), {"Remove class from mobile"});
-        sheet->setHandler([answers](int index) {
+        QObject::connect(sheet, &ActionSheet::clickedButtonAtIndex, screen.get(), [answers](int index) {
             // The sheet has gone before its answer is handled.
             EXPECT_TRUE(ActionSheet::visibleSheets().isEmpty());
             answers->append(index);
@@ -91,16 +91,18 @@ TEST_F(ActionSheetTest, IndicesCancelThenDestructiveThenOthers)
     sheet->clickButton(3);
 }
 
-TEST_F(ActionSheetTest, HandlerMayShowAnotherSheetAndClosingTheScreenDropsIt)
+TEST_F(ActionSheetTest, ReceiverMayShowAnotherSheetAndClosingTheScreenDropsIt)
 {
     QList<int> answers;
     ActionSheet *first = classMenu(&answers);
-    first->setHandler([&](int) { classMenu(&answers); });
+    QList<int> ignored;
+    QObject::connect(first, &ActionSheet::clickedButtonAtIndex, screen.get(), [&] { classMenu(&ignored); });
     first->clickButton(0);
     ASSERT_EQ(ActionSheet::visibleSheets().size(), 1);
     EXPECT_NE(ActionSheet::visibleSheets().first(), first);
+    EXPECT_EQ(answers, QList<int>{0});
 
     screen.reset(); // the window goes, and the unanswered sheet with it
     EXPECT_TRUE(ActionSheet::visibleSheets().isEmpty());
-    EXPECT_TRUE(answers.isEmpty());
+    EXPECT_TRUE(ignored.isEmpty());
 }

@@ -1,21 +1,13 @@
+#include "platform/ui/Animator.h"
 #include "platform/ui/Spinner.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
+using platform::Animator;
 using platform::Spinner;
 
-TEST(Spinner, OneTurnPerPeriodClockwise)
-{
-    struct Case { qint64 elapsed; int period; qreal degrees; };
-    const Case cases[] = {
-        {0, 3000, 0}, {750, 3000, 90}, {1500, 3000, 180}, {3000, 3000, 0}, {4500, 3000, 180}, {250, 1000, 90},
-    };
-    for (const Case &c : cases)
-        EXPECT_DOUBLE_EQ(Spinner::angleAt(c.elapsed, c.period), c.degrees) << c.elapsed << "/" << c.period;
-}
-
-TEST(Spinner, ShowsWhileAnimatingAndTurns)
+TEST(Spinner, TurnsOnlyWhileAnimatingAndShowsMeanwhile)
 {
     QWidget host;
     host.resize(100, 100);
@@ -28,20 +20,26 @@ TEST(Spinner, ShowsWhileAnimatingAndTurns)
     spinner->startAnimating();
     EXPECT_TRUE(spinner->isAnimating());
     EXPECT_TRUE(spinner->isVisible());
-    const qreal first = spinner->angle();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return spinner->angle() != first; }, 2000));
+    EXPECT_TRUE(Animator::shared().isRotating(spinner));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Animator::rotationOf(spinner) > 0; }, 2000));
 
     spinner->stopAnimating();
     EXPECT_FALSE(spinner->isAnimating());
     EXPECT_FALSE(spinner->isVisible());
-    EXPECT_EQ(spinner->angle(), 0);
+    EXPECT_FALSE(Animator::shared().isRotating(spinner));
+    EXPECT_EQ(Animator::rotationOf(spinner), 0); // upright again
 
-    // Kept on screen when asked, upright while stopped.
+    // Kept on screen when asked, also once stopped.
     spinner->setHidesWhenStopped(false);
     EXPECT_TRUE(spinner->isVisible());
     spinner->startAnimating();
     spinner->stopAnimating();
     EXPECT_TRUE(spinner->isVisible());
+
+    // Destroyed while turning: the animator lets go of it.
+    spinner->startAnimating();
+    delete spinner;
+    QTest::qWait(50);
 }
 
 TEST(Spinner, ImageSpinnerTakesTheImageSize)

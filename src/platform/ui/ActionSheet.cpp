@@ -1,6 +1,7 @@
 #include "platform/ui/ActionSheet.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/Animator.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,8 @@ QList<QPointer<ActionSheet>> &shownSheets()
     static QList<QPointer<ActionSheet>> sheets;
     return sheets;
 }
+
+constexpr int kSlideMs = 250;
 
 const char *kButtonStyle =
     "QPushButton { background: white; border: none; border-radius: 6px; color: %1;"
@@ -99,6 +102,10 @@ void ActionSheet::showInView(QWidget *view)
     show();
     raise();
     setFocus();
+    // Slides up from the bottom edge.
+    const QRect rest = m_panel->geometry();
+    m_panel->move(rest.x(), height());
+    Animator::shared().animate(m_panel, rest, kSlideMs);
 }
 
 void ActionSheet::clickButton(int index)
@@ -109,9 +116,7 @@ void ActionSheet::clickButton(int index)
     shownSheets().removeAll(QPointer<ActionSheet>(this));
     hide();
     deleteLater();
-    // The handler is free to show another sheet or to tear down the screen that made this one.
-    if (Handler handler = std::move(m_handler))
-        handler(index);
+    emit clickedButtonAtIndex(index);
 }
 
 QList<ActionSheet *> ActionSheet::visibleSheets()

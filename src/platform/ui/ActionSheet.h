@@ -2,23 +2,20 @@
 
 #include <QStringList>
 #include <QWidget>
-#include <functional>
 
 class QPushButton;
 
 namespace platform {
 
 // A menu of choices that slides over the bottom of a screen. It never blocks the event loop:
-// show() returns at once and the choice arrives through the handler. Button indices: the cancel
+// showInView() returns at once and the choice arrives later as a signal. Button indices: the cancel
 // button (when there is one) is 0, then the destructive button, then the other buttons in order.
 // On screen the destructive button comes first and the cancel button last, set apart.
 // A shown sheet deletes itself (deleteLater) once answered; tests read and answer it through
-// visibleSheets().
+// visibleSheets(). Connect to clickedButtonAtIndex with the screen as the context.
 class ActionSheet : public QWidget {
     Q_OBJECT
 public:
-    using Handler = std::function<void(int buttonIndex)>;
-
     ActionSheet(const QString &title, const QString &cancelButtonTitle,
                 const QString &destructiveButtonTitle, const QStringList &otherButtonTitles = {});
     ~ActionSheet() override;
@@ -28,17 +25,18 @@ public:
     int cancelButtonIndex() const { return m_cancelIndex; }           // -1 when none
     int destructiveButtonIndex() const { return m_destructiveIndex; } // -1 when none
 
-    // Called with the chosen index after the sheet has gone (it may show another sheet).
-    void setHandler(Handler handler) { m_handler = std::move(handler); }
-
     // Lays the sheet over the window that holds `view` (or over `view` itself when it is a
     // window) and shows it.
     void showInView(QWidget *view);
-    // As if the member tapped the button: the sheet goes, then the handler runs.
+    // As if the member tapped the button: the sheet goes, then clickedButtonAtIndex is emitted.
     void clickButton(int index);
 
     // Sheets shown and not yet answered, oldest first.
     static QList<ActionSheet *> visibleSheets();
+
+signals:
+    // The chosen button, once, after the sheet has gone (a receiver may show another sheet).
+    void clickedButtonAtIndex(int buttonIndex);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -52,7 +50,6 @@ private:
     QStringList m_titles;
     int m_cancelIndex = -1;
     int m_destructiveIndex = -1;
-    Handler m_handler;
     QWidget *m_panel = nullptr;
     bool m_answered = false;
 };

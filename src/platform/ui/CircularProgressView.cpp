@@ -1,5 +1,7 @@
 #include "platform/ui/CircularProgressView.h"
 
+#include "platform/ui/Animator.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -24,7 +26,7 @@ void CircularProgressView::setProgress(qreal progress, bool animated)
         progress = 0;
     m_progress = std::clamp(progress, 0.0, 1.0);
     m_animation->stop();
-    if (animated && isVisible()) {
+    if (animated && isVisible() && !Animator::shared().isInstant()) {
         m_animation->setStartValue(m_displayed);
         m_animation->setEndValue(m_progress);
         m_animation->start();

@@ -17,7 +17,8 @@ public:
 
     explicit CircularProgressView(QWidget *parent = nullptr);
 
-    // The value set last, clamped to 0..1 (an animated change reads its target at once).
+    // The value set last, clamped to 0..1 (an animated change reads its target at once). Changes
+    // are animated only while the Animator animates.
     qreal progress() const { return m_progress; }
     void setProgress(qreal progress, bool animated = false);
     // The value being drawn now (differs from progress() while an animation runs).

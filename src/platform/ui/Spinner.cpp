@@ -1,19 +1,17 @@
 #include "platform/ui/Spinner.h"
 
+#include "platform/ui/Animator.h"
+
 #include <QPainter>
-#include <QTimer>
 
 namespace platform {
 
-Spinner::Spinner(QWidget *parent) : QWidget(parent), m_frameTimer(new QTimer(this))
+Spinner::Spinner(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_frameTimer->setInterval(33);
-    connect(m_frameTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     resize(20, 20);
-    if (m_hidesWhenStopped)
-        hide();
+    hide();
 }
 
 void Spinner::setImage(const QPixmap &image)
@@ -46,10 +44,8 @@ void Spinner::startAnimating()
     if (m_animating)
         return;
     m_animating = true;
-    m_started.start();
-    m_frameTimer->start();
+    Animator::shared().rotateForever(this, m_periodMs);
     show();
-    update();
 }
 
 void Spinner::stopAnimating()
@@ -57,22 +53,9 @@ void Spinner::stopAnimating()
     if (!m_animating)
         return;
     m_animating = false;
-    m_frameTimer->stop();
+    Animator::shared().stopRotation(this);
     if (m_hidesWhenStopped)
         hide();
-    update();
-}
-
-qreal Spinner::angleAt(qint64 elapsedMs, int periodMs)
-{
-    if (periodMs <= 0 || elapsedMs <= 0)
-        return 0;
-    return 360.0 * qreal(elapsedMs % periodMs) / periodMs;
-}
-
-qreal Spinner::angle() const
-{
-    return m_animating ? angleAt(m_started.elapsed(), m_periodMs) : 0;
 }
 
 QSize Spinner::sizeHint() const
@@ -87,15 +70,14 @@ void Spinner::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPointF centre(width() / 2.0, height() / 2.0);
     painter.translate(centre);
-    painter.rotate(angle());
+    painter.rotate(Animator::rotationOf(this));
     painter.translate(-centre);
     if (!m_image.isNull()) {
         painter.drawPixmap(rect(), m_image);
         return;
     }
     const qreal pen = std::max<qreal>(2.0, std::min(width(), height()) / 8.0);
-    QPen arc(m_color, pen, Qt::SolidLine, Qt::RoundCap);
-    painter.setPen(arc);
+    painter.setPen(QPen(m_color, pen, Qt::SolidLine, Qt::RoundCap));
     const QRectF box = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
     painter.drawArc(box, 90 * 16, -270 * 16); // three quarters, open at the top left
 }

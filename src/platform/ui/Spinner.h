@@ -1,16 +1,13 @@
 #pragma once
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QWidget>
-
-class QTimer;
 
 namespace platform {
 
 // A turning activity indicator: an image turned about its centre, or, without an image, a drawn
-// arc. One full clockwise turn per period.
+// arc. One full clockwise turn per period, through the Animator (so tests can hold it still).
 class Spinner : public QWidget {
     Q_OBJECT
 public:
@@ -19,7 +16,7 @@ public:
     void setImage(const QPixmap &image); // the widget takes the image's size
     QPixmap image() const { return m_image; }
     void setColor(const QColor &color);  // the arc's colour
-    void setPeriodMs(int periodMs);
+    void setPeriodMs(int periodMs);      // applies from the next start
     int periodMs() const { return m_periodMs; }
     // Hidden while stopped (the default), as the phone's activity indicator is.
     void setHidesWhenStopped(bool hides);
@@ -27,10 +24,6 @@ public:
     void startAnimating();
     void stopAnimating(); // back to the upright still
     bool isAnimating() const { return m_animating; }
-
-    // Degrees turned clockwise after `elapsedMs` of animation: one turn per period.
-    static qreal angleAt(qint64 elapsedMs, int periodMs);
-    qreal angle() const;
 
     QSize sizeHint() const override;
 
@@ -43,8 +36,6 @@ private:
     int m_periodMs = 1000;
     bool m_animating = false;
     bool m_hidesWhenStopped = true;
-    QElapsedTimer m_started;
-    QTimer *m_frameTimer;
 };
 
 } // namespace platform
