@@ -328,6 +328,11 @@ TEST_F(SampleServerTest, EveryMediaAddressServesDecodableContent)
             EXPECT_EQ(le32(body, 40), quint32(body.size() - 44));
             EXPECT_GT(body.size(), 4 * 44100);  // a few seconds
             EXPECT_LT(body.size(), 1024 * 1024); // and small
+            int loudest = 0;
+            for (int i = 44; i + 1 < body.size(); i += 2)
+                loudest = std::max(loudest, std::abs(int(qFromLittleEndian<qint16>(body.constData() + i))));
+            EXPECT_GT(loudest, 4000) << "a tone, not silence";
+            EXPECT_LT(loudest, 32767) << "not clipped";
         } else {
             EXPECT_EQ(type, "video/x-msvideo");
             EXPECT_EQ(body.left(4), "RIFF");

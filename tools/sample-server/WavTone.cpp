@@ -16,11 +16,18 @@ void putLe16(char *at, quint16 value) { qToLittleEndian<quint16>(value, at); }
 } // namespace
 
 WavTone::WavTone(double frequencyHz, qint64 totalBytes)
-    : m_frequency(frequencyHz)
 {
     // RIFF sizes are 32-bit; keep whole samples after the header.
     const qint64 data = std::clamp<qint64>(totalBytes - kHeaderBytes, 0, 0xFFFFFFF0LL);
     m_totalBytes = kHeaderBytes + data - data % kBytesPerSample;
+
+    const int samples = std::max(2, int(std::lround(kSampleRate / std::max(1.0, frequencyHz))));
+    m_period.resize(samples * kBytesPerSample);
+    for (int i = 0; i < samples; ++i) {
+        // A quarter of full scale: audible, never clipping.
+        const double v = 8000.0 * std::sin(2.0 * std::numbers::pi * i / samples);
+        qToLittleEndian<qint16>(qint16(std::lround(v)), m_period.data() + i * kBytesPerSample);
+    }
 }
 
 WavTone WavTone::ofSeconds(double frequencyHz, int seconds)
@@ -53,15 +60,6 @@ QByteArray WavTone::header() const
     return h;
 }
 
-qint16 WavTone::sampleAt(qint64 index) const
-{
-    // A quarter of full scale: audible, never clipping. The phase is reduced first so that
-    // samples deep into a long file stay exact.
-    const qint64 period = qint64(kSampleRate) * 1000;
-    const double t = double(index % period) / kSampleRate;
-    return qint16(std::lround(8000.0 * std::sin(2.0 * std::numbers::pi * m_frequency * t)));
-}
-
 void WavTone::read(qint64 offset, char *out, qint64 length) const
 {
     Q_ASSERT(offset >= 0 && length >= 0 && offset + length <= m_totalBytes);
@@ -74,12 +72,9 @@ void WavTone::read(qint64 offset, char *out, qint64 length) const
         length -= n;
     }
     while (length > 0) {
-        const qint64 dataOffset = offset - kHeaderBytes;
-        char sample[kBytesPerSample];
-        qToLittleEndian<qint16>(sampleAt(dataOffset / kBytesPerSample), sample);
-        const qint64 within = dataOffset % kBytesPerSample;
-        const qint64 n = std::min<qint64>(length, kBytesPerSample - within);
-        std::memcpy(out, sample + within, size_t(n));
+        const qint64 within = (offset - kHeaderBytes) % m_period.size();
+        const qint64 n = std::min<qint64>(length, m_period.size() - within);
+        std::memcpy(out, m_period.constData() + within, size_t(n));
         out += n;
         offset += n;
         length -= n;

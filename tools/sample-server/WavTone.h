@@ -1,6 +1,7 @@
 #pragma once
 // A mono 16-bit PCM WAV file of a sine tone, produced piece by piece at any offset, so that
-// tracks of tens of megabytes are served without ever being held in memory.
+// tracks of tens of megabytes are served without ever being held in memory. The pitch is
+// rounded to a whole number of samples per period.
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -27,9 +28,10 @@ public:
 
 private:
     QByteArray header() const;
-    qint16 sampleAt(qint64 index) const;
 
-    double m_frequency;
+    // One period of the tone as little-endian samples; the data repeats it, so that reading
+    // is copying (tracks of tens of megabytes are served at memory speed).
+    QByteArray m_period;
     qint64 m_totalBytes;
 };
 
