@@ -81,6 +81,22 @@ TEST(Blur, StaysWithinTheRangeOfTheInputAndSpreadsAnEdge)
         ASSERT_GE(qRed(soft.pixel(x, 5)), qRed(soft.pixel(x - 1, 5)));
 }
 
+TEST(Blur, RadiusIsInPoints)
+{
+    QImage picture(40, 40, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::black);
+    for (int y = 10; y < 30; ++y)
+        for (int x = 10; x < 30; ++x)
+            picture.setPixel(x, y, qRgb(255, 255, 255));
+    QImage retina = picture;
+    retina.setDevicePixelRatio(2.0);
+    const QImage out = Blur::blurred(retina, 3);
+    EXPECT_EQ(out.devicePixelRatio(), 2.0);
+    QImage expected = Blur::blurred(picture, 6);
+    expected.setDevicePixelRatio(2.0);
+    EXPECT_EQ(out, expected);
+}
+
 TEST(Blur, NullAndZeroRadius)
 {
     EXPECT_TRUE(Blur::blurred(QImage(), 5).isNull());

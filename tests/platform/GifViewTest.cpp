@@ -1,4 +1,5 @@
 #include "platform/ui/GifView.h"
+#include "platform/ui/ImageAssets.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -77,4 +78,20 @@ TEST_F(GifViewTest, MissingOrBrokenFilesLeaveAnEmptyView)
         EXPECT_TRUE(view.currentPixmap().isNull());
         EXPECT_TRUE(view.grab().size().isValid());
     }
+}
+
+TEST_F(GifViewTest, ApplicationAnimationsLoadAtTheirSizeInPoints)
+{
+    for (const QString name : {"audio-playing.gif", "audio-paused.gif"}) {
+        GifView view;
+        ASSERT_TRUE(view.setAsset(name)) << qPrintable(name);
+        EXPECT_EQ(QSizeF(view.imageSize()), platform::ImageAssets::pointSize(name)) << qPrintable(name);
+        EXPECT_EQ(view.size(), view.imageSize());
+        EXPECT_GE(view.frameCount(), 1);
+    }
+    // Twice as many pixels a point: half the size.
+    GifView retina;
+    ASSERT_TRUE(retina.setPath(path, 2.0));
+    EXPECT_EQ(retina.imageSize(), QSize(3, 2));
+    EXPECT_EQ(GifView::imageSize(path, 2.0), QSize(3, 2));
 }

@@ -53,7 +53,7 @@ QImage Blur::blurred(const QImage &image, qreal radius)
     if (image.isNull())
         return {};
     QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int half = boxSize(radius) / 2;
+    const int half = boxSize(radius * image.devicePixelRatio()) / 2;
     if (half == 0)
         return out;
     const int w = out.width(), h = out.height();

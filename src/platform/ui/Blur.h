@@ -7,11 +7,13 @@
 namespace platform {
 
 // The image blur helper: a blurred copy of an image for a radius. Three box passes in each
-// direction approximate a Gaussian whose standard deviation is the radius (in pixels); edges are
-// extended, so a uniform image stays uniform and no channel leaves the range of its neighbours.
+// direction approximate a Gaussian whose standard deviation is the radius, in points: a picture
+// with a device pixel ratio of 2 is blurred over twice as many pixels. Edges are extended, so a
+// uniform image stays uniform and no channel leaves the range of its neighbours.
 class Blur {
 public:
-    // Pure and thread-safe. The result has the size of `image`, in ARGB32 premultiplied.
+    // Pure and thread-safe. The result has the size and pixel ratio of `image`, in ARGB32
+    // premultiplied.
     // A null image gives a null image; a radius <= 0 gives an unblurred copy.
     static QImage blurred(const QImage &image, qreal radius);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/GifView.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/ImageAssets.h"
 
 #include <QImageReader>
 #include <QMovie>
@@ -18,8 +19,14 @@ GifView::GifView(const QString &path, QWidget *parent) : GifView(parent)
     setPath(path);
 }
 
-bool GifView::setPath(const QString &path)
+bool GifView::setAsset(const QString &name)
 {
+    return setPath(ImageAssets::path(name), ImageAssets::kScale);
+}
+
+bool GifView::setPath(const QString &path, qreal pixelRatio)
+{
+    m_pixelRatio = pixelRatio > 0 ? pixelRatio : 1.0;
     delete m_movie;
     m_movie = nullptr;
     m_still = QPixmap();
@@ -36,6 +43,7 @@ bool GifView::setPath(const QString &path)
     m_movie->setCacheMode(QMovie::CacheAll);
     connect(m_movie, &QMovie::frameChanged, this, qOverload<>(&QWidget::update));
     m_still = m_movie->currentPixmap();
+    m_still.setDevicePixelRatio(m_pixelRatio);
     update();
     if (!testAttribute(Qt::WA_Resized))
         resize(imageSize());
@@ -83,17 +91,21 @@ QSize GifView::imageSize() const
     return m_still.isNull() ? QSize() : m_still.deviceIndependentSize().toSize();
 }
 
-QSize GifView::imageSize(const QString &path)
+QSize GifView::imageSize(const QString &path, qreal pixelRatio)
 {
-    QImageReader reader(path);
-    return reader.size();
+    const QSize pixels = QImageReader(path).size();
+    return pixels.isValid() && pixelRatio > 0 ? (QSizeF(pixels) / pixelRatio).toSize() : pixels;
 }
 
 QPixmap GifView::currentPixmap() const
 {
     if (!m_movie)
         return {};
-    return isAnimating() ? m_movie->currentPixmap() : m_still;
+    if (!isAnimating())
+        return m_still;
+    QPixmap frame = m_movie->currentPixmap();
+    frame.setDevicePixelRatio(m_pixelRatio);
+    return frame;
 }
 
 QSize GifView::sizeHint() const
