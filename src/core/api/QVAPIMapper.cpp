@@ -1,0 +1,307 @@
+#include "core/api/QVAPIMapper.h"
+
+#include "core/app/StorageKeys.h"
+#include "core/services/SVConfigService.h"
+#include "core/ui/NotificationNames.h"
+#include "core/ui/UtilityClass.h"
+#include "platform/foundation/DeviceProfile.h"
+#include "platform/foundation/Keychain.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/net/HttpClient.h"
+#include "platform/services/CrashReporter.h"
+#include "platform/ui/AlertView.h"
+
+#include <QJsonValue>
+#include <cmath>
+
+namespace {
+
+using platform::HttpResponse;
+using Fields = platform::HttpClient::Fields;
+
+const QString kAuthPath = QStringLiteral("m/qz/auth.json");
+const QString kPasswordResetPath = QStringLiteral("m/qz/user/password_reset.json");
+const QString kRegistrationPath = QStringLiteral("m/qz/registration.json");
+const QString kCustomerHeader = QStringLiteral("CUSTOMER");
+const QString kCustomer = QStringLiteral("QZ");
+const QString kTokenHeader = QStringLiteral("TOKEN");
+const QString kUserMessageKey = QStringLiteral("user_msg");
+
+// A text of the answer: a string as it is, a whole number as its decimal text.
+std::optional<QString> textOf(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 9.0e15)
+            return QString::number(qint64(number));
+        return QString::number(number);
+    }
+    return std::nullopt;
+}
+
+// The member id as decimal text: a number, or a text that holds one.
+std::optional<QString> idTextOf(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (std::isfinite(number) && std::fabs(number) < 9.0e15)
+            return QString::number(qint64(number));
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 number = value.toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<QString>(QString::number(number)) : std::nullopt;
+}
+
+// The "user_msg" of an error body that is a JSON object; empty otherwise.
+QString userMessage(const QByteArray &errorBody)
+{
+    HttpResponse parsed;
+    parsed.body = errorBody;
+    const std::optional<QJsonObject> object = parsed.jsonObject();
+    return object ? object->value(kUserMessageKey).toString() : QString();
+}
+
+bool isJsonObject(const QByteArray &body)
+{
+    HttpResponse parsed;
+    parsed.body = body;
+    return parsed.jsonObject().has_value();
+}
+
+void setKeychainText(const QString &key, const std::optional<QString> &value)
+{
+    if (!platform::Keychain::shared().setString(key, value))
+        QV_LOG("Keychain entry %s could not be stored: %s", qPrintable(key),
+               qPrintable(platform::Keychain::shared().lastError()));
+}
+
+void postStatus(const QString &name, bool success, const QString &object = {})
+{
+    QVariantMap userInfo{{qv::notificationKey::Status,
+                          success ? qv::notificationValue::Success : qv::notificationValue::Failure}};
+    if (success && !object.isNull())
+        userInfo.insert(qv::notificationKey::Object, object);
+    platform::NotificationCenter::defaultCenter().postOnMainThread(name, {}, userInfo);
+}
+
+void logFailure(const char *what, const HttpResponse &response)
+{
+    QV_LOG("%s failed: status %d, %s", what, response.status,
+           qPrintable(response.errorString.isEmpty() ? QStringLiteral("unexpected answer") : response.errorString));
+}
+
+} // namespace
+
+QVAPIMapper::QVAPIMapper(QObject *parent)
+    : QVAPIMapper(SVConfigService::shared().apiEndpoint(), parent)
+{
+}
+
+QVAPIMapper::QVAPIMapper(const QString &endpoint, QObject *parent)
+    : QObject(parent)
+    , m_client(new platform::HttpClient(QUrl(endpoint + QLatin1Char('/')), this))
+{
+    m_client->setDefaultHeader(QStringLiteral("Accept"), QStringLiteral("application/json"));
+}
+
+QVAPIMapper::~QVAPIMapper() = default;
+
+QString QVAPIMapper::apiEndpoint()
+{
+    return SVConfigService::shared().apiEndpoint() + QLatin1Char('/');
+}
+
+QUrl QVAPIMapper::baseUrl() const
+{
+    return m_client->baseUrl();
+}
+
+std::optional<QJsonObject> QVAPIMapper::expectedAnswer(const HttpResponse &response, int status)
+{
+    if (response.transportError || response.status != status)
+        return std::nullopt;
+    return response.jsonObject();
+}
+
+QByteArray QVAPIMapper::errorBody(const HttpResponse &response)
+{
+    return response.status == 0 ? QByteArray() : response.body;
+}
+
+void QVAPIMapper::postCustomerForm(const QString &path, const Fields &fields,
+                                   std::function<void(const HttpResponse &)> handler)
+{
+    m_client->setDefaultHeader(kCustomerHeader, kCustomer);
+    m_client->postForm(QUrl(baseUrl().toString() + path), fields, std::move(handler));
+}
+
+void QVAPIMapper::setSessionToken(const std::optional<QString> &token)
+{
+    if (token && !token->isEmpty())
+        m_client->setDefaultHeader(kTokenHeader, *token);
+    else
+        m_client->removeDefaultHeader(kTokenHeader);
+}
+
+void QVAPIMapper::clearSessionHeaders()
+{
+    m_client->removeDefaultHeader(kTokenHeader);
+}
+
+void QVAPIMapper::loginAuth(const QString &email, const QString &password, const QString &deviceName,
+                            const QString &deviceModel, const QString &deviceID, bool /*isAutoLogin*/)
+{
+    const Fields fields{{QStringLiteral("email"), email},
+                        {QStringLiteral("password"), password},
+                        {QStringLiteral("device_name"), deviceName},
+                        {QStringLiteral("device_type"), deviceModel},
+                        {QStringLiteral("udid"), deviceID}};
+    postCustomerForm(kAuthPath, fields, [this](const HttpResponse &response) {
+        if (const std::optional<QJsonObject> answer = expectedAnswer(response, 200)) {
+            storeSession(*answer);
+            platform::NotificationCenter::defaultCenter().post(qv::notification::LoginViewController);
+            return;
+        }
+        logFailure("Sign-in", response);
+        UtilityClass::HideLoader();
+        const QByteArray body = errorBody(response);
+        if (body.isEmpty())
+            showAlertView(QStringLiteral("Connection Error"), QStringLiteral("The Internet connection appears to be offline."));
+        else
+            showAlertView(QStringLiteral("error"), userMessage(body));
+    });
+}
+
+// The member is signed in only when the answer says so ("result") and brings a session token;
+// otherwise no token may stay from an earlier member, neither in the keychain nor on the client.
+void QVAPIMapper::storeSession(const QJsonObject &answer)
+{
+    const QJsonObject user = answer.value(QStringLiteral("user")).toObject();
+    const std::optional<QString> email = textOf(user.value(QStringLiteral("email")));
+    setKeychainText(qv::sessionKey::Email, email);
+    platform::CrashReporter::shared().setUserIdentifier(email.value_or(QString()));
+    setKeychainText(qv::sessionKey::FirstName, textOf(user.value(QStringLiteral("fname"))));
+
+    std::optional<QString> token = textOf(user.value(QStringLiteral("token")));
+    const bool signedIn = answer.contains(qv::notificationKey::Result) && token && !token->isEmpty();
+    if (!signedIn) {
+        token.reset();
+        clearSessionHeaders();
+    }
+    setKeychainText(qv::sessionKey::Token, token);
+    setKeychainText(qv::sessionKey::LoginStatus, signedIn ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    setKeychainText(qv::sessionKey::Id, idTextOf(user.value(QStringLiteral("id"))));
+}
+
+void QVAPIMapper::loginAuth(const QString &token)
+{
+    const QStringList security = UtilityClass::getSecurityDetails();
+    const platform::DeviceProfile &device = platform::DeviceProfile::shared();
+    const Fields fields{{QStringLiteral("token"), token},
+                        {QStringLiteral("device_name"), device.deviceName()},
+                        {QStringLiteral("device_type"), device.deviceModel()},
+                        {QStringLiteral("udid"), security.value(0)}};
+    postCustomerForm(kAuthPath, fields, [](const HttpResponse &response) {
+        if (expectedAnswer(response, 200)) {
+            const std::optional<QString> email = platform::Keychain::shared().stringForKey(qv::sessionKey::Email);
+            platform::CrashReporter::shared().setUserIdentifier(email.value_or(QString()));
+        } else {
+            logFailure("Token sign-in", response);
+            UtilityClass::HideLoader();
+            const QByteArray body = errorBody(response);
+            if (!body.isEmpty())
+                showAlertView(QStringLiteral("error"), userMessage(body));
+        }
+        // Start-up waits for this whatever the outcome.
+        platform::NotificationCenter::defaultCenter().post(qv::notification::AutoLoginStatus);
+    });
+}
+
+void QVAPIMapper::reset_password(const QString &email)
+{
+    postCustomerForm(kPasswordResetPath, {{QStringLiteral("email"), email}}, [](const HttpResponse &response) {
+        if (const std::optional<QJsonObject> answer = expectedAnswer(response, 201)) {
+            platform::NotificationCenter::defaultCenter().postOnMainThread(
+                qv::notification::ResetSuccessViewController, {}, answer->toVariantMap());
+            return;
+        }
+        logFailure("Password reset", response);
+        const QByteArray body = errorBody(response);
+        if (isJsonObject(body))
+            showAlertView(QStringLiteral("Sorry"), userMessage(body));
+        UtilityClass::HideLoader();
+    });
+}
+
+void QVAPIMapper::registration(const QVariantMap &fields)
+{
+    Fields form;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        form.append({it.key(), it.value().toString()});
+    postCustomerForm(kRegistrationPath, form, [](const HttpResponse &response) {
+        if (const std::optional<QJsonObject> answer = expectedAnswer(response, 200)) {
+            platform::NotificationCenter::defaultCenter().postOnMainThread(
+                qv::notification::RegistrationViewController, {}, answer->toVariantMap());
+            return;
+        }
+        logFailure("Sign-up", response);
+        UtilityClass::HideLoader();
+        showAlertView(QString(), userMessage(errorBody(response)));
+    });
+}
+
+void QVAPIMapper::fetchMapped(const QString &path, const Fields &query, const QList<ResponseRule> &rules,
+                              std::function<void(bool success)> done)
+{
+    m_client->get(QUrl(path), query, [this, path, rules, done = std::move(done)](const HttpResponse &response) {
+        if (!response.isSuccess()) {
+            QV_LOG("Request of %s failed: status %d, %s", qPrintable(path), response.status,
+                   qPrintable(response.errorString));
+            done(false);
+            return;
+        }
+        // The mapping writes the answer in one transaction: success means it is saved.
+        m_mapper.mapResponseAsync(path, response.status, response.body, rules, this,
+                                  [done](const MappingResult &result) { done(result.success); });
+    });
+}
+
+void QVAPIMapper::getReleasesData(const QString &token, bool /*isRefreshAction*/)
+{
+    setSessionToken(token);
+    fetchMapped(QLatin1String(ObjectMapper::releasesPath), {}, ObjectMapper::responseRules(), [](bool success) {
+        postStatus(qv::notification::ReleaseDataReceived, success);
+    });
+}
+
+void QVAPIMapper::getGripsandMovemenstData(const QString &token, const QString &type)
+{
+    // The rules are fixed now, so that this answer maps as `type` whatever is requested next.
+    const QList<ResponseRule> rules = ObjectMapper::contentsRules(type);
+    setSessionToken(token);
+    fetchMapped(QLatin1String(ObjectMapper::contentsPath), {{QStringLiteral("type"), type}}, rules,
+                [type](bool success) { postStatus(qv::notification::GripsDataReceived, success, type); });
+}
+
+void QVAPIMapper::updateDeleteDownloadStatus(int classId, const QString &downloadStatus)
+{
+    const QUrl url(baseUrl().toString()
+                   + QStringLiteral("m/qz/releases/%1/status?downloaded=").arg(classId)
+                   + QString::fromLatin1(QUrl::toPercentEncoding(downloadStatus)));
+    setSessionToken(platform::Keychain::shared().stringForKey(qv::sessionKey::Token));
+    m_client->put(url, {}, [](const HttpResponse &response) {
+        if (!response.isSuccess())
+            QV_LOG("failure %s", qPrintable(response.errorString.isEmpty() ? QStringLiteral("status %1").arg(response.status)
+                                                                           : response.errorString));
+        UtilityClass::HideLoader();
+    });
+}
+
+void QVAPIMapper::showAlertView(const QString &title, const QString &message)
+{
+    platform::AlertView::showMessage(title, message, QStringLiteral("OK"));
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/api/ObjectMapper.h"
+#include "core/api/ResponseRule.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <optional>
+
+namespace platform {
+class HttpClient;
+struct HttpResponse;
+} // namespace platform
+
+// The one client of the programme's server. It signs a member in (with e-mail and password, or
+// with the stored session token), requests a password reset, sends the sign-up form, fetches the
+// releases and the grips and movements into the store, and reports a class's download status.
+// It keeps the member's session in the keychain and tells the screens of results by
+// notifications; a failed sign-in, password reset or sign-up is shown by the client itself in
+// an alert.
+//
+// Every operation returns at once; the answers are handled on the main thread. Requests go
+// through one HTTP client whose "CUSTOMER" and "TOKEN" headers stay set for every later request
+// (a request carries the values set when it was sent) until clearSessionHeaders().
+class QVAPIMapper : public QObject {
+    Q_OBJECT
+public:
+    // On apiEndpoint(); opens the store the mapped answers land in.
+    explicit QVAPIMapper(QObject *parent = nullptr);
+    // On another base URL (the application's API host override): `endpoint` + "/".
+    explicit QVAPIMapper(const QString &endpoint, QObject *parent = nullptr);
+    ~QVAPIMapper() override;
+
+    // The configuration's API endpoint followed by "/"; every request path is relative to it.
+    static QString apiEndpoint();
+    QUrl baseUrl() const;
+
+    // The response rules of the contents answer, one for each type.
+    static ResponseRule responseDescriptorGrips() { return ObjectMapper::responseDescriptorGrips(); }
+    static ResponseRule responseDescriptorMovements() { return ObjectMapper::responseDescriptorMovements(); }
+
+    // Sign-in from the form. On an answer 200 with a JSON object stores the session in the
+    // keychain and posts "loginViewController"; "LOGIN-STATUS" then tells whether the member is
+    // signed in. Otherwise hides the loader and shows an alert. `isAutoLogin` changes nothing.
+    void loginAuth(const QString &email, const QString &password, const QString &deviceName,
+                   const QString &deviceModel, const QString &deviceID, bool isAutoLogin = false);
+    // Sign-in with the stored session token; posts "AUTO-LOGIN-STATUS" whatever the outcome.
+    void loginAuth(const QString &token);
+    // Posts "resetSuccessViewController" with the answer when the server accepts (201).
+    void reset_password(const QString &email);
+    // Sends the sign-up form; posts "registrationViewController" with the answer on a 200.
+    void registration(const QVariantMap &fields);
+    // Fetches the releases into the store; posts "RELEASE-DATA-RECEIVED" with "STATUS".
+    // `isRefreshAction` changes nothing.
+    void getReleasesData(const QString &token, bool isRefreshAction = false);
+    // Fetches the grips ("grip") or the movements (any other type) into the store; posts
+    // "GRIPS-DATA-RECEIVED" with "STATUS" and, on success, "OBJECT" = the type.
+    void getGripsandMovemenstData(const QString &token, const QString &type);
+    // Tells the server whether a class is downloaded ("true"/"false"); only logged on failure.
+    // Hides the loader when it ends.
+    void updateDeleteDownloadStatus(int classId, const QString &downloadStatus);
+
+    // An alert with the title, the message and one "OK" button that closes it.
+    static void showAlertView(const QString &title, const QString &message);
+
+    // Drops the session token header so that a signed-out member's token goes with no later
+    // request (sign-out).
+    void clearSessionHeaders();
+
+    platform::HttpClient &httpClient() const { return *m_client; }
+
+private:
+    // The JSON object of an answer with exactly `status`; nothing for any other answer.
+    static std::optional<QJsonObject> expectedAnswer(const platform::HttpResponse &response, int status);
+    // The body of a failed request as the server sent it; empty when no answer came.
+    static QByteArray errorBody(const platform::HttpResponse &response);
+
+    void postCustomerForm(const QString &path, const QList<QPair<QString, QString>> &fields,
+                          std::function<void(const platform::HttpResponse &)> handler);
+    void setSessionToken(const std::optional<QString> &token);
+    void storeSession(const QJsonObject &answer);
+    void fetchMapped(const QString &path, const QList<QPair<QString, QString>> &query,
+                     const QList<ResponseRule> &rules, std::function<void(bool success)> done);
+
+    platform::HttpClient *m_client;
+    ObjectMapper m_mapper;
+};
