@@ -4,7 +4,15 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+
+namespace {
+std::atomic<bool> g_stopRequested{false};
+void requestStop(int) { g_stopRequested = true; }
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -12,6 +20,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // Ctrl-C or kill: stop serving and remove the temporary media folder on the way out.
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
     QGuiApplication::setApplicationName(QStringLiteral("quorvane-sample-server"));
 
     QCommandLineParser parser;
@@ -49,5 +60,14 @@ int main(int argc, char **argv)
     std::printf("sample account: %s / %s\n", qPrintable(account.email), qPrintable(account.password));
     std::printf("classes: %d; media in %s\n", server.catalogue().classCount(), qPrintable(server.contentDir()));
     std::fflush(stdout);
-    return app.exec();
+
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &app, [] {
+        if (g_stopRequested)
+            QCoreApplication::quit();
+    });
+    watch.start(200);
+    const int code = app.exec();
+    server.stop();
+    return code;
 }
