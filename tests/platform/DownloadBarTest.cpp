@@ -3,6 +3,8 @@
 #include "support/LocalHttpServer.h"
 
 #include <QPointer>
+#include <QCoreApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
 #include <optional>
@@ -82,6 +84,14 @@ void servePieces(LocalHttpServer &server, const std::string &path, QByteArray da
 
 class DownloadBarTest : public ::testing::Test {
 protected:
+    // Let aborted transfers finish tearing down while the application still runs, so that
+    // nothing of them is left to the network thread at exit.
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(100);
+    }
+
     LocalHttpServer server;
     RecordingDelegate delegate;
 };
