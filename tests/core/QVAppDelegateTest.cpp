@@ -16,6 +16,8 @@
 
 #include <QFile>
 #include <QTest>
+#include <QGuiApplication>
+#include <functional>
 
 using namespace shelltest;
 
@@ -164,24 +166,43 @@ TEST_F(ShellFixture, NetworkChangesAreHandedToTheSerialQueueOnlyWhileTheFlagIsOn
 // ---------------------------------------------------------------------------------------------
 // Background and foreground
 
-TEST_F(ShellFixture, MinimisingTheWindowIsTheBackgroundAndFocusIsNot)
+TEST_F(ShellFixture, BackgroundIsTheWindowMinimisedOrHiddenOrTheApplicationSuspended)
 {
     launchedBefore();
     launch();
     platform::Window *window = delegate->window();
     platform::NavigationController *tree = delegate->navigationControllerWelcome();
+    // What the platform reports when the application changes state (a phone, not this desktop).
+    auto applicationState = [](Qt::ApplicationState state) {
+        emit qGuiApp->applicationStateChanged(state);
+    };
 
-    window->clearFocus();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(delegate->isEnteredBackground());
-
-    window->showMinimized();
-    QTRY_VERIFY(delegate->isEnteredBackground());
-    window->showNormal();
-    QCoreApplication::processEvents();
-    // Without a token nothing is asked: the flag stays until a token sign-in answers.
-    EXPECT_TRUE(delegate->isEnteredBackground());
-    EXPECT_EQ(delegate->navigationControllerWelcome(), tree);
+    struct Case {
+        const char *name;
+        std::function<void()> leave;
+        std::function<void()> back;
+        bool background;
+    };
+    const QList<Case> cases{
+        {"focus lost", [&] { applicationState(Qt::ApplicationInactive); },
+         [&] { applicationState(Qt::ApplicationActive); }, false},
+        {"minimised", [&] { window->showMinimized(); }, [&] { window->showNormal(); }, true},
+        {"hidden", [&] { window->hide(); }, [&] { window->show(); }, true},
+        {"suspended", [&] { applicationState(Qt::ApplicationSuspended); },
+         [&] { applicationState(Qt::ApplicationActive); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->setIsEnteredBackground(false);
+        c.leave();
+        QTest::qWait(20);
+        EXPECT_EQ(delegate->isEnteredBackground(), c.background);
+        c.back();
+        QTest::qWait(20);
+        // Without a token nothing is asked on the return: the flag stays until a token sign-in.
+        EXPECT_EQ(delegate->isEnteredBackground(), c.background);
+        EXPECT_EQ(delegate->navigationControllerWelcome(), tree);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

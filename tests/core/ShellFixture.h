@@ -109,15 +109,19 @@ protected:
     void storeToken(const QString &token) { keychain->setString(QStringLiteral("token"), token); }
 
     // Makes the delegate and launches it; `turn` runs the next turn of the loop (initializeApp).
+    // With virtual time (the default) the test moves time on by hand; with real time the next
+    // turn comes from the event loop.
     QVAppDelegate *launch(const QString &apiHost = {}, bool turn = true)
     {
-        if (!time)
+        if (!time && virtualTime)
             time = std::make_unique<platform::VirtualTime>();
         delegate = std::make_unique<QVAppDelegate>();
         delegate->setApiHostOverride(apiHost);
         EXPECT_TRUE(delegate->didFinishLaunchingWithOptions({{QStringLiteral("source"), QStringLiteral("test")}}));
-        if (turn)
+        if (turn && time)
             time->advance(0);
+        else if (turn)
+            QCoreApplication::processEvents();
         return delegate.get();
     }
 
@@ -151,6 +155,7 @@ protected:
     platform::RecordingPushRegistration *push = nullptr;
     platform::RecordingScreenDimming *dimming = nullptr;
     testsupport::FakeNetworkStatusSource *network = nullptr;
+    bool virtualTime = true;
     std::unique_ptr<platform::VirtualTime> time;
     std::unique_ptr<QVAppDelegate> delegate;
 };

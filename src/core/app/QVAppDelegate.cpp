@@ -12,6 +12,7 @@
 #include "core/store/CoreDataManager.h"
 #include "core/ui/Device.h"
 #include "core/ui/NotificationNames.h"
+#include "core/ui/UtilityClass.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
@@ -34,10 +35,6 @@
 #if __has_include("core/api/QVAPIMapper.h")
 #include "core/api/QVAPIMapper.h"
 #define QV_HAS_API_CLIENT 1
-#endif
-#if __has_include("core/ui/UtilityClass.h")
-#include "core/ui/UtilityClass.h"
-#define QV_HAS_UTILITY_CLASS 1
 #endif
 #if __has_include("library/QVReleasesViewController.h")
 #include "library/QVReleasesViewController.h"
@@ -605,11 +602,7 @@ void QVAppDelegate::setObj_QVAudioController(QVAudioControllerBase *player)
 
 platform::LoaderOverlay *QVAppDelegate::activityIndicatorView() const
 {
-#ifdef QV_HAS_UTILITY_CLASS
     return UtilityClass::activityIndicatorView();
-#else
-    return nullptr;
-#endif
 }
 
 CoreDataManager &QVAppDelegate::managedObjectContext() const
