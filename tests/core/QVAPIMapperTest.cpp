@@ -244,15 +244,16 @@ TEST_F(QVAPIMapperTest, SignInAnswerDecidesTheStoredSession)
         platform::Keychain::install(std::make_unique<platform::MemoryKeychain>(earlier));
         api->httpClient().setDefaultHeader(QStringLiteral("TOKEN"), QStringLiteral("earlier-token"));
         recorder->posted.clear();
+        server->clearRequests();
         server->script(QStringLiteral("m/qz/auth.json"), scripted(200, c.body, 1));
 
         signIn();
         ASSERT_TRUE(settle(qv::notification::LoginViewController));
         EXPECT_EQ(keychain().values(), c.keychain);
         EXPECT_EQ(platform::CrashReporter::shared().userIdentifier(), "a@b.test");
-        const bool signedIn = c.keychain.contains("token");
-        EXPECT_EQ(api->httpClient().defaultHeader(QStringLiteral("TOKEN")).isEmpty(), !signedIn)
-            << "an earlier member's token is not sent for someone who is not signed in";
+        EXPECT_FALSE(server->requests().value(0).headers.contains("token"))
+            << "an earlier member's token goes neither with the sign-in";
+        EXPECT_TRUE(api->httpClient().defaultHeader(QStringLiteral("TOKEN")).isEmpty()) << "nor with what follows it";
         EXPECT_TRUE(alerts().isEmpty());
     }
 }

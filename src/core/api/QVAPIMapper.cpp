@@ -160,6 +160,9 @@ void QVAPIMapper::loginAuth(const QString &email, const QString &password, const
                         {QStringLiteral("device_name"), deviceName},
                         {QStringLiteral("device_type"), deviceModel},
                         {QStringLiteral("udid"), deviceID}};
+    // Whoever signs in here has no session in use: an earlier member's token goes with none of
+    // their requests.
+    clearSessionHeaders();
     postCustomerForm(kAuthPath, fields, [this](const HttpResponse &response) {
         if (const std::optional<QJsonObject> answer = expectedAnswer(response, 200)) {
             storeSession(*answer);
