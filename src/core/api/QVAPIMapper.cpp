@@ -88,10 +88,12 @@ void postStatus(const QString &name, bool success, const QString &object = {})
     platform::NotificationCenter::defaultCenter().postOnMainThread(name, {}, userInfo);
 }
 
-void logFailure(const char *what, const HttpResponse &response)
+// What went wrong with a request, for the log: never its fields or headers.
+QString describe(const HttpResponse &response)
 {
-    QV_LOG("%s failed: status %d, %s", what, response.status,
-           qPrintable(response.errorString.isEmpty() ? QStringLiteral("unexpected answer") : response.errorString));
+    return QStringLiteral("status %1, %2")
+        .arg(response.status)
+        .arg(response.errorString.isEmpty() ? QStringLiteral("unexpected answer") : response.errorString);
 }
 
 } // namespace
@@ -169,7 +171,7 @@ void QVAPIMapper::loginAuth(const QString &email, const QString &password, const
             platform::NotificationCenter::defaultCenter().post(qv::notification::LoginViewController);
             return;
         }
-        logFailure("Sign-in", response);
+        QV_LOG("Sign-in failed: %s", qPrintable(describe(response)));
         UtilityClass::HideLoader();
         const QByteArray body = errorBody(response);
         if (body.isEmpty())
@@ -213,7 +215,7 @@ void QVAPIMapper::loginAuth(const QString &token)
             const std::optional<QString> email = platform::Keychain::shared().stringForKey(qv::sessionKey::Email);
             platform::CrashReporter::shared().setUserIdentifier(email.value_or(QString()));
         } else {
-            logFailure("Token sign-in", response);
+            QV_LOG("Token sign-in failed: %s", qPrintable(describe(response)));
             UtilityClass::HideLoader();
             const QByteArray body = errorBody(response);
             if (!body.isEmpty())
@@ -232,7 +234,7 @@ void QVAPIMapper::reset_password(const QString &email)
                 qv::notification::ResetSuccessViewController, {}, answer->toVariantMap());
             return;
         }
-        logFailure("Password reset", response);
+        QV_LOG("Password reset failed: %s", qPrintable(describe(response)));
         const QByteArray body = errorBody(response);
         if (isJsonObject(body))
             showAlertView(QStringLiteral("Sorry"), userMessage(body));
@@ -251,7 +253,7 @@ void QVAPIMapper::registration(const QVariantMap &fields)
                 qv::notification::RegistrationViewController, {}, answer->toVariantMap());
             return;
         }
-        logFailure("Sign-up", response);
+        QV_LOG("Sign-up failed: %s", qPrintable(describe(response)));
         UtilityClass::HideLoader();
         showAlertView(QString(), userMessage(errorBody(response)));
     });
@@ -262,8 +264,7 @@ void QVAPIMapper::fetchMapped(const QString &path, const Fields &query, const QL
 {
     m_client->get(QUrl(path), query, [this, path, rules, done = std::move(done)](const HttpResponse &response) {
         if (!response.isSuccess()) {
-            QV_LOG("Request of %s failed: status %d, %s", qPrintable(path), response.status,
-                   qPrintable(response.errorString));
+            QV_LOG("Request of %s failed: %s", qPrintable(path), qPrintable(describe(response)));
             done(false);
             return;
         }
@@ -298,8 +299,7 @@ void QVAPIMapper::updateDeleteDownloadStatus(int classId, const QString &downloa
     setSessionToken(platform::Keychain::shared().stringForKey(qv::sessionKey::Token));
     m_client->put(url, {}, [](const HttpResponse &response) {
         if (!response.isSuccess())
-            QV_LOG("failure %s", qPrintable(response.errorString.isEmpty() ? QStringLiteral("status %1").arg(response.status)
-                                                                           : response.errorString));
+            QV_LOG("failure %s", qPrintable(describe(response)));
         UtilityClass::HideLoader();
     });
 }

@@ -24,7 +24,8 @@ struct HttpResponse;
 //
 // Every operation returns at once; the answers are handled on the main thread. Requests go
 // through one HTTP client whose "CUSTOMER" and "TOKEN" headers stay set for every later request
-// (a request carries the values set when it was sent) until clearSessionHeaders().
+// (a request carries the values set when it was sent); the "TOKEN" header goes at sign-out
+// (clearSessionHeaders()) and with every sign-in from the form.
 class QVAPIMapper : public QObject {
     Q_OBJECT
 public:
@@ -44,7 +45,8 @@ public:
 
     // Sign-in from the form. On an answer 200 with a JSON object stores the session in the
     // keychain and posts "loginViewController"; "LOGIN-STATUS" then tells whether the member is
-    // signed in. Otherwise hides the loader and shows an alert. `isAutoLogin` changes nothing.
+    // signed in (only then is a token stored). Otherwise hides the loader and shows an alert.
+    // `isAutoLogin` changes nothing.
     void loginAuth(const QString &email, const QString &password, const QString &deviceName,
                    const QString &deviceModel, const QString &deviceID, bool isAutoLogin = false);
     // Sign-in with the stored session token; posts "AUTO-LOGIN-STATUS" whatever the outcome.
