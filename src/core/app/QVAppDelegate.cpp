@@ -1,5 +1,6 @@
 #include "core/app/QVAppDelegate.h"
 
+#include "core/api/QVAPIMapper.h"
 #include "core/app/BackgroundWatcher.h"
 #include "core/app/QVAudioControllerBase.h"
 #include "core/app/QVMenuController.h"
@@ -32,10 +33,6 @@
 #include "platform/ui/ViewHelpers.h"
 #include "platform/ui/Window.h"
 
-#if __has_include("core/api/QVAPIMapper.h")
-#include "core/api/QVAPIMapper.h"
-#define QV_HAS_API_CLIENT 1
-#endif
 #if __has_include("library/QVReleasesViewController.h")
 #include "library/QVReleasesViewController.h"
 #define QV_HAS_RELEASES_SCREEN 1
@@ -218,10 +215,8 @@ void QVAppDelegate::watchApplicationState()
 void QVAppDelegate::initializeApp()
 {
     registerForNetworkStateChanges();
-#ifdef QV_HAS_API_CLIENT
     if (!m_apiMapper)
         m_apiMapper = std::make_shared<QVAPIMapper>();
-#endif
     m_imgBgAudioPlayer = QImage();
     emptyClassScreens();
 
@@ -259,7 +254,6 @@ void QVAppDelegate::checkAuthentication()
     const std::optional<QString> token = storedToken();
     if (!token)
         return;
-#ifdef QV_HAS_API_CLIENT
     if (!m_apiMapper)
         return;
     // Each sign-in waits for its answer at most this long; then the start-up goes on without it.
@@ -274,7 +268,6 @@ void QVAppDelegate::checkAuthentication()
     });
     guard->start(kAutoLoginGuardMs, false);
     m_apiMapper->loginAuth(*token);
-#endif
 }
 
 void QVAppDelegate::autoLoginAnswered(const platform::Notification &notification)
@@ -362,10 +355,8 @@ void QVAppDelegate::applicationWillEnterForeground()
     if (!token)
         return;
     checkAuthentication();
-#ifdef QV_HAS_API_CLIENT
     if (m_apiMapper)
         m_apiMapper->getReleasesData(*token, false);
-#endif
 }
 
 // ---------------------------------------------------------------------------------------------
