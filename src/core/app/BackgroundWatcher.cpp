@@ -40,18 +40,30 @@ void BackgroundWatcher::watch(QWidget *window)
         return;
     // A window not shown yet is starting, not away.
     m_windowShown = m_window->isVisible();
-    m_windowAway = m_windowShown && isAway(m_window->visibility());
     connect(m_window, &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibility) {
         if (!isAway(visibility))
             m_windowShown = true;
-        m_windowAway = m_windowShown && isAway(visibility);
-        update();
+        scheduleUpdate();
     });
     update();
 }
 
+void BackgroundWatcher::scheduleUpdate()
+{
+    // A window that is minimised or restored passes through more than one visibility on the way;
+    // only where it comes to rest counts.
+    if (m_updatePending)
+        return;
+    m_updatePending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_updatePending = false;
+        update();
+    }, Qt::QueuedConnection);
+}
+
 void BackgroundWatcher::update()
 {
+    m_windowAway = m_window && m_windowShown && isAway(m_window->visibility());
     const bool away = m_applicationAway || m_windowAway;
     if (away == m_inBackground)
         return;

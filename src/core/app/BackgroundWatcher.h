@@ -23,6 +23,7 @@ signals:
     void willEnterForeground();
 
 private:
+    void scheduleUpdate();
     void update();
 
     QPointer<QWindow> m_window;
@@ -30,4 +31,5 @@ private:
     bool m_windowShown = false;
     bool m_windowAway = false;
     bool m_inBackground = false;
+    bool m_updatePending = false;
 };
