@@ -25,4 +25,8 @@ public:
     virtual void SetUp() = 0;
     // Stops the sound and lets the platform player go; the screen object stays.
     virtual void releaseAudioPlayer() = 0;
+    // The platform player is playing now.
+    virtual bool isPlaying() const { return false; }
+    // Pauses a playing track, or plays a paused one.
+    virtual void playOrPause() {}
 };
