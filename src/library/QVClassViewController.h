@@ -2,6 +2,10 @@
 
 #include "core/store/Excersises.h"
 #include "platform/net/DownloadBarDelegate.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CircularProgressView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
 #include <QImage>
@@ -15,12 +19,8 @@
 class QVCustomClassCell;
 
 namespace platform {
-class Button;
-class CircularProgressView;
 class DownloadBar;
-class ImageView;
 class TableCell;
-class TableView;
 struct Notification;
 } // namespace platform
 

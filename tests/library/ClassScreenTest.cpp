@@ -1,0 +1,226 @@
+#include "ClassScreenFixture.h"
+
+#include "platform/ui/GifView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ViewHelpers.h"
+
+#include <QLabel>
+#include <QPainter>
+
+using namespace classtest;
+
+namespace {
+
+class ClassScreenTest : public ClassScreenFixture {
+protected:
+    static QRect frameIn(const QWidget *view, const QWidget *root)
+    {
+        return QRect(view->mapTo(root, QPoint(0, 0)), view->size());
+    }
+    void post(const QLatin1String &name, const QVariantMap &object)
+    {
+        platform::NotificationCenter::defaultCenter().post(name, object);
+    }
+    static QVariantMap playing(int classId, int row)
+    {
+        return {{"classid", QString::number(classId)}, {"currentindex", QString::number(row)}};
+    }
+    // Which playing indicator each visible row shows: "" / "playing" / "paused".
+    static QStringList indicators(QVClassViewController *screen)
+    {
+        QStringList out;
+        for (int row : screen->tblTrackListingTable()->visibleRows()) {
+            QVCustomClassCell *cell = screen->visibleCell(row);
+            out << (cell->indicator(QVCustomClassCell::kTagNowPlaying)
+                        ? "playing"
+                        : cell->indicator(QVCustomClassCell::kTagPaused) ? "paused" : "");
+        }
+        return out;
+    }
+    void grab(QVClassViewController *screen, const QString &name)
+    {
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(dir);
+        EXPECT_TRUE(window->grab().save(dir + "/" + name + ".png"));
+    }
+};
+
+TEST_F(ClassScreenTest, HeaderAndRowsShowTheStoredClass)
+{
+    const int classId = classIds().at(0);
+    const sample::WorkoutClass &aClass = sampleClass(classId);
+    QPointer<QVClassViewController> screen = openClass(classId);
+    QWidget *root = screen->view();
+
+    EXPECT_EQ(screen->lblClassType()->text(), aClass.name);
+    const Classes stored =
+        CoreDataManager::instance().findWhere<Classes>(StoreFilter::equals("id", QString::number(classId))).first();
+    const qint64 total = *stored.total_time;
+    EXPECT_EQ(screen->lblTitleName()->text(), QString::asprintf("%d Songs - %02d:%02d", int(aClass.trackIds.size()),
+                                                                 int(total / 60), int(total % 60)));
+    EXPECT_EQ(frameIn(screen->syncButton(), root).topLeft(), QPoint(110, 122));
+    EXPECT_EQ(frameIn(screen->videoButton(), root), QRect(160, 122, 50, 50));
+    EXPECT_FALSE(screen->videoButton()->isVisibleTo(root));
+    EXPECT_EQ(frameIn(screen->vwBorderForDownloader(), root), QRect(110, 122, 46, 46));
+    EXPECT_EQ(frameIn(screen->imgvwClassImage(), root), QRect(12, 70, 74, 110));
+    EXPECT_EQ(screen->tblTrackListingTable()->geometry(), QRect(0, 190, 320, 568 - 190));
+
+    // Rows in ascending track id, with number, name, sub-title and mm:ss; all veiled.
+    const QList<int> tracks = trackIds(classId);
+    ASSERT_EQ(screen->arrayTracks().size(), tracks.size());
+    for (int row : screen->tblTrackListingTable()->visibleRows()) {
+        const sample::Track *track = server->catalogue().findTrack(tracks.at(row));
+        QVCustomClassCell *cell = screen->visibleCell(row);
+        EXPECT_EQ(cell->lbl_TrackCount()->text(), QString::number(row + 1));
+        EXPECT_EQ(cell->lbl_TrackTitle()->text(), track->name);
+        EXPECT_EQ(cell->lbl_TrackSubTitle()->text(), track->title);
+        EXPECT_EQ(cell->lbl_TrackDuration()->text(),
+                  QString::asprintf("%02d:%02d", track->seconds / 60, track->seconds % 60));
+        EXPECT_TRUE(cell->vw_OverLayView()->isVisibleTo(cell));
+    }
+    // CLASS_VIEWED once per screen, not at each opening.
+    const auto viewed = [&] {
+        return std::count_if(analytics->calls().begin(), analytics->calls().end(),
+                             [](const auto &call) { return call.name == QStringLiteral("CLASS_VIEWED"); });
+    };
+    EXPECT_EQ(viewed(), 1);
+    navigation->pop(false);
+    navigation->push(screen, false);
+    EXPECT_EQ(viewed(), 1);
+    EXPECT_EQ(analytics->calls().first().properties.value("id"), QString::number(classId));
+}
+
+TEST_F(ClassScreenTest, TableLeavesRoomForThePlayingFooter)
+{
+    auto *fake = new FakeAudioPlayer;
+    fake->playing = true;
+    player = fake;
+    delegate->setObj_QVAudioController(fake);
+    QPointer<QVClassViewController> screen = openClass(classIds().at(0));
+    EXPECT_EQ(screen->tblTrackListingTable()->geometry().bottom() + 1, 568 - 38);
+    fake->playing = false;
+    platform::NotificationCenter::defaultCenter().post(qv::notification::AudioMinimized, QVariant());
+    EXPECT_EQ(screen->tblTrackListingTable()->geometry().bottom() + 1, 568);
+}
+
+TEST_F(ClassScreenTest, TutorialShowsOncePerInstallationInTwoSteps)
+{
+    platform::UserDefaults::shared().setBool(QStringLiteral("CLASS-TUTORIAL-SHOWN"), false);
+    QPointer<QVClassViewController> screen = openClass(classIds().at(0));
+    QWidget *root = screen->view();
+    EXPECT_TRUE(platform::UserDefaults::shared().boolForKey(QStringLiteral("CLASS-TUTORIAL-SHOWN")));
+    ASSERT_EQ(platform::subviewsWithTag(root, QVClassViewController::kTagTutorialOne).size(), 1);
+    grab(screen, "class-tutorial");
+
+    auto okButton = [&](int tag) -> platform::Button * {
+        QWidget *overlay = platform::subviewsWithTag(root, tag).value(0);
+        if (!overlay)
+            return nullptr;
+        for (auto *button : overlay->findChildren<platform::Button *>())
+            if (button->title() == QStringLiteral("Ok, Got It"))
+                return button;
+        return nullptr;
+    };
+    ASSERT_TRUE(okButton(QVClassViewController::kTagTutorialOne));
+    okButton(QVClassViewController::kTagTutorialOne)->click();
+    EXPECT_TRUE(platform::subviewsWithTag(root, QVClassViewController::kTagTutorialOne).isEmpty());
+    ASSERT_TRUE(okButton(QVClassViewController::kTagTutorialTwo));
+    okButton(QVClassViewController::kTagTutorialTwo)->click();
+    EXPECT_TRUE(platform::subviewsWithTag(root, QVClassViewController::kTagTutorialTwo).isEmpty());
+
+    QPointer<QVClassViewController> second = openClass(classIds().at(1));
+    EXPECT_TRUE(platform::subviewsWithTag(second->view(), QVClassViewController::kTagTutorialOne).isEmpty());
+}
+
+// Play, pause, next, stop; two cached screens, only the playing class's list shows anything.
+TEST_F(ClassScreenTest, PlayingIndicatorsFollowTheAudioPlayersNotices)
+{
+    const int first = classIds().at(0);
+    const int second = classIds().at(1);
+    QPointer<QVClassViewController> b = openClass(second);
+    navigation->pop(false);
+    QPointer<QVClassViewController> a = openClass(first);
+    const int rows = int(a->tblTrackListingTable()->visibleRows().size());
+    ASSERT_GE(rows, 2);
+    auto expected = [&](int row, const QString &what) {
+        QStringList out(rows, QString());
+        if (row >= 0)
+            out[row] = what;
+        return out;
+    };
+
+    post(qv::notification::TrackPlayStarted, playing(first, 0));
+    EXPECT_EQ(indicators(a), expected(0, "playing"));
+    EXPECT_TRUE(a->isMediaPlaying());
+    EXPECT_FALSE(b->isMediaPlaying());
+    EXPECT_EQ(indicators(b), expected(-1, ""));
+
+    post(qv::notification::TrackPlayPaused, playing(first, 0));
+    EXPECT_EQ(indicators(a), expected(0, "paused"));
+
+    post(qv::notification::CurrentTrackChanged, {{"classid", QString::number(first)}, {"trackid", 1}, {"currentindex", "1"}});
+    EXPECT_EQ(indicators(a), expected(1, "playing"));
+    EXPECT_EQ(a->currentTrackNumber(), 1);
+
+    post(qv::notification::CurrentTrackStopped, {{"CLASS-ID", QString::number(first)}, {"CURRENT-TRACK-ID", "1"}});
+    EXPECT_EQ(indicators(a), expected(-1, ""));
+    EXPECT_FALSE(a->isMediaPlaying());
+    EXPECT_EQ(a->currentTrackNumber(), 1);
+
+    // A notice for a class with no cached screen changes nothing.
+    post(qv::notification::TrackPlayStarted, playing(424242, 0));
+    EXPECT_EQ(indicators(a), expected(-1, ""));
+    // Shown again, the screen draws what the notices left.
+    post(qv::notification::TrackPlayStarted, playing(first, 1));
+    navigation->pop(false);
+    navigation->push(a, false);
+    EXPECT_EQ(indicators(a), expected(1, "playing"));
+}
+
+TEST_F(ClassScreenTest, RowTapOpensOnlyStoredTracks)
+{
+    const int classId = classIds().at(0);
+    const QList<int> tracks = trackIds(classId);
+    ASSERT_TRUE(platform::Files::writeAtomically(folder(classId) + "/" + QString::number(tracks.at(0)), "x"));
+    network->setStatus(platform::NetworkStatusSource::NotReachable);
+    QPointer<QVClassViewController> screen = openClass(classId);
+
+    screen->didSelectRowAtIndexPath(1); // not stored: the download is tried, nothing opens
+    EXPECT_EQ(navigation->topViewController(), screen.data());
+    EXPECT_EQ(alerts().size(), 1);
+    screen->didSelectRowAtIndexPath(0);
+    EXPECT_NE(navigation->topViewController(), screen.data());
+}
+
+TEST_F(ClassScreenTest, ScreenshotsBeforeDuringAndAfterADownload)
+{
+    const int classId = classIds().at(0);
+    const QList<int> tracks = trackIds(classId);
+    QImage picture(240, 360, QImage::Format_RGB32);
+    picture.fill(QColor(200, 80, 60));
+    {
+        QPainter painter(&picture);
+        painter.fillRect(40, 60, 160, 240, QColor(40, 60, 140));
+    }
+    delegate->setImg_bgAudioPlayer(picture);
+    server->script(audioPath(tracks.at(1)), sample::Script{.bytesPerSecond = 60000});
+    QPointer<QVClassViewController> screen = openClass(classId);
+    waitFor([] { return false; }, 300); // the blurred picture arrives
+    grab(screen, "class-before");
+
+    screen->syncButton()->click();
+    ASSERT_TRUE(waitFor([&] { return screen->currentDownLoadingIndex() == 1 && screen->percentageDownLoaded() > 0.2; }));
+    auto *cell = screen->visibleCell(1);
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->indicator(QVCustomClassCell::kTagDownloadIndicator));
+    EXPECT_FALSE(cell->lbl_TrackDuration()->isVisibleTo(cell));
+    EXPECT_TRUE(screen->vwBorderForDownloader()->isVisibleTo(screen->view()));
+    EXPECT_FALSE(screen->syncButton()->isVisibleTo(screen->view()));
+    grab(screen, "class-during");
+
+    ASSERT_TRUE(waitFor([&] { return screen->isAllTracksDownLoaded(); }, 20000));
+    post(qv::notification::TrackPlayStarted, playing(classId, 0));
+    grab(screen, "class-after");
+}
+
+} // namespace
