@@ -488,11 +488,8 @@ void QVClassViewController::showActionSheet()
     resetAudioFooterFrame(true);
     auto *sheet = new platform::ActionSheet(QStringLiteral("Class Menu"), QStringLiteral("Cancel"), QString(),
                                             {QStringLiteral("Remove class from mobile")});
-    QPointer<QVClassViewController> self(this);
-    sheet->setHandler([self](int index) {
-        if (self)
-            self->actionSheetClickedButtonAtIndex(index);
-    });
+    connect(sheet, &platform::ActionSheet::clickedButtonAtIndex, this,
+            [this](int index) { actionSheetClickedButtonAtIndex(index); });
     sheet->showInView(view());
 }
 

@@ -1,5 +1,11 @@
 #include "ClassScreenFixture.h"
 
+#include "core/api/QVAPIMapper.h"
+#include "core/ui/UtilityClass.h"
+#include "platform/foundation/Keychain.h"
+#include "platform/foundation/MemoryKeychain.h"
+#include "platform/ui/LoaderOverlay.h"
+
 using namespace classtest;
 
 namespace {
@@ -62,6 +68,37 @@ TEST_F(ClassRemovalTest, MenuRemovalClearsFilesFlagAndCacheAndGoesBack)
     EXPECT_EQ(storedDownloadedFlag(kept), 1);
     flushDeletes();
     EXPECT_TRUE(screen.isNull());
+}
+
+// The server hears of the removal after the local removal, which stands whatever it answers.
+TEST_F(ClassRemovalTest, MenuRemovalTellsTheServerAndHidesTheLoaderOnItsAnswer)
+{
+    platform::Keychain::install(std::make_unique<platform::MemoryKeychain>());
+    platform::Keychain::shared().setString(QStringLiteral("token"), server->instructor().token);
+    delegate->setApiMapper(std::make_shared<QVAPIMapper>(server->baseUrl().chopped(1)));
+    const int classId = classIds().at(0);
+    server->script(QStringLiteral("m/qz/releases/%1/status").arg(classId),
+                   sample::Script{.status = 500, .body = R"({"user_msg":"Down"})", .delayMs = 200});
+    QPointer<QVClassViewController> screen = openStoredClass(classId);
+    server->clearRequests();
+
+    chooseRemoveFromMenu(screen);
+    EXPECT_TRUE(folderEntries(classId).isEmpty());
+    ASSERT_TRUE(UtilityClass::activityIndicatorView());
+    EXPECT_EQ(UtilityClass::activityIndicatorView()->text(), QStringLiteral("Please Wait.."));
+    ASSERT_TRUE(server->waitForRequests(1));
+    const sample::ReceivedRequest request = server->requests().first();
+    EXPECT_EQ(request.method, QStringLiteral("PUT"));
+    EXPECT_EQ(request.path, QStringLiteral("/m/qz/releases/%1/status").arg(classId));
+    EXPECT_EQ(request.fields.value("downloaded"), QStringLiteral("false"));
+    EXPECT_EQ(request.headers.value("token"), server->instructor().token);
+    ASSERT_TRUE(waitFor([] {
+        return !UtilityClass::activityIndicatorView() || !UtilityClass::activityIndicatorView()->isShowing();
+    }));
+    EXPECT_TRUE(folderEntries(classId).isEmpty());
+    EXPECT_TRUE(alerts().isEmpty());
+    delegate->setApiMapper(nullptr);
+    platform::Keychain::install(nullptr);
 }
 
 TEST_F(ClassRemovalTest, CancelKeepsTheClass)

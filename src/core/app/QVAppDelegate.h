@@ -127,6 +127,8 @@ public:
     // The delegate keeps `releases` alive; a replaced one goes with its page tree.
     void setViewControllerReleases(QVReleasesViewController *releases);
     QVAPIMapper *apiMapper() const { return m_apiMapper.get(); }
+    // Puts another API client in place (tests, a client on another host).
+    void setApiMapper(std::shared_ptr<QVAPIMapper> mapper) { m_apiMapper = std::move(mapper); }
     platform::ReachabilityMonitor *internetReachable() const;
     QVMenuController *obj_QVMenuController() const;
     QVAudioControllerBase *obj_QVAudioController() const;
