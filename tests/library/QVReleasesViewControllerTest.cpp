@@ -1,5 +1,5 @@
-#include "core/api/QVAPIMapper.h"
 #include "core/ui/NotificationNames.h"
+#include "core/app/QVMenuController.h"
 #include "library/QVArtworkThumbnails.h"
 #include "library/QVClassViewController.h"
 #include "library/QVCustomReleaseCell.h"
@@ -8,7 +8,6 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
-#include "platform/foundation/VirtualTime.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/RefreshControl.h"
@@ -60,14 +59,17 @@ QByteArray releasesAnswer(const QString &thumbAddress)
         .toUtf8();
 }
 
-class ReleasesScreenTest : public ::testing::Test, public testsupport::AppScreenFixture {
+class ReleasesScreenTest : public testsupport::AppScreenFixture {
 protected:
-    void SetUp() override { start(568, QStringLiteral("7.0")); }
+    void SetUp() override
+    {
+        AppScreenFixture::SetUp();
+        start(568, QStringLiteral("7.0"));
+    }
 
     void start(int screenHeight, const QString &systemVersion)
     {
-        setUpScreens(screenHeight, systemVersion);
-        QVAPIMapper::calls().clear();
+        useDevice(screenHeight, systemVersion);
         defaults->setBool(QStringLiteral("RELEASES-TUTORIAL-SHOWN"), true);
         QDir(QVArtworkThumbnails::folderPath()).removeRecursively();
         QDir(platform::Files::documentPath(QStringLiteral("Downloads"))).removeRecursively();
@@ -76,19 +78,31 @@ protected:
             res.set_content(body.constData(), size_t(body.size()), "image/jpeg");
         });
         storeReleases(releasesAnswer(server.url(QStringLiteral("/art/31")).toString()));
+        launchSignedOut();
     }
+
     void TearDown() override
     {
         platform::Dispatch::waitForBackground();
         waitUntil([] { return !QVArtworkThumbnails::shared().isFetching(QStringLiteral("31")); });
-        tearDownScreens();
+        AppScreenFixture::TearDown();
     }
 
+    // The home page tree, as after a sign-in with the stored token, with the menu slid away.
     QVReleasesViewController *showReleases()
     {
-        screen = new QVReleasesViewController;
-        showPageTree(screen);
+        delegate->loadHomePage();
+        delegate->CloseMenu();
+        flush();
+        screen = delegate->viewControllerReleases();
         return screen;
+    }
+
+    QVReleasesViewController *showNewReleases()
+    {
+        delegate->setViewControllerReleases(nullptr);
+        flush();
+        return showReleases();
     }
 
     QVCustomReleaseCell *cell(int row) const
@@ -114,9 +128,20 @@ protected:
     {
         QTest::mouseClick(screen->tableViewReleases()->viewport(), Qt::LeftButton, {},
                           QPoint(160, row * QVReleasesViewController::kRowHeight + 55));
+        flush();
     }
 
-    LocalHttpServer server;
+    void pull() { QTest::keyClick(screen->tableViewReleases(), Qt::Key_F5); }
+
+    int releasesRequests() const
+    {
+        int count = 0;
+        for (const sample::ReceivedRequest &request : api.requests())
+            count += request.path.endsWith(QLatin1String("m/qz/releases")) ? 1 : 0;
+        return count;
+    }
+
+    LocalHttpServer server; // artwork
     QPointer<QVReleasesViewController> screen;
 };
 
@@ -127,8 +152,12 @@ TEST_F(ReleasesScreenTest, NewScreenListsProgrammeFourNewestFirst)
     EXPECT_EQ(screen->labelHeading()->text(), QStringLiteral("Resistance"));
     EXPECT_EQ(rowNames(), (QStringList{"Quick 30", "Power 60", "Long Haul", "Undated"}));
     EXPECT_EQ(screen->tableViewReleases()->rowCount(), 4);
-    EXPECT_EQ(analyticsNames(), QStringList{QStringLiteral("CLASS_LIST_VIEWED")});
+    EXPECT_EQ(analyticsNames().count(QStringLiteral("CLASS_LIST_VIEWED")), 1);
     EXPECT_TRUE(delegate->navigationControllerWelcome()->isNavigationBarHidden());
+
+    QTest::mouseClick(screen->menuButton(), Qt::LeftButton);
+    ASSERT_NE(delegate->obj_QVMenuController(), nullptr);
+    EXPECT_EQ(delegate->obj_QVMenuController()->view()->y(), 0) << "the menu button slides the menu up";
 }
 
 TEST_F(ReleasesScreenTest, ClassesOfTheSameDateBothAppear)
@@ -185,7 +214,7 @@ TEST_F(ReleasesScreenTest, MenuSwitchesProgrammeAtOnceWithoutAskingTheServer)
     screen->resetClassWithNewValueWithID();
     EXPECT_EQ(screen->labelHeading()->text(), QStringLiteral("Core"));
     EXPECT_EQ(screen->tableViewReleases()->rowCount(), 0);
-    EXPECT_TRUE(QVAPIMapper::calls().isEmpty());
+    EXPECT_EQ(releasesRequests(), 0);
 }
 
 TEST_F(ReleasesScreenTest, VeilFollowsTheTrackFilesOnTheDevice)
@@ -241,51 +270,69 @@ TEST_F(ReleasesScreenTest, DownloadingClassShowsTheTurningIndicatorUntilItsDownl
     center.post(qv::notification::DownloadCompleted, {}, {{QStringLiteral("Current_ClassId"), QStringLiteral("011")}});
     ASSERT_EQ(screen->arrayReleaseDownLoadStatus().size(), 1);
     EXPECT_EQ(screen->arrayReleaseDownLoadStatus()[0].state, QStringLiteral("1")) << "ids compare as numbers";
-    AppScreenFixture::flush();
+    flush();
     EXPECT_EQ(cell(1)->downloadIndicator(), nullptr);
     EXPECT_TRUE(cell(1)->_imageViewStatus->isVisibleTo(cell(1)));
 }
 
-TEST_F(ReleasesScreenTest, PullAsksForTheReleasesAndTheAnswerOrThirtySecondsEndIt)
+TEST_F(ReleasesScreenTest, PullAsksForTheReleasesAndTheAnswerEndsIt)
 {
-    platform::VirtualTime time;
     showReleases();
-    keychain->setString(QStringLiteral("token"), QStringLiteral("tok-1"));
+    const QString token = api.instructor().token;
+    keychain->setString(QStringLiteral("token"), token);
     platform::RefreshControl *control = screen->refreshControl();
 
-    QTest::keyClick(screen->tableViewReleases(), Qt::Key_F5);
+    pull();
     ASSERT_TRUE(control->isRefreshing());
     ASSERT_TRUE(screen->refreshTimer() && screen->refreshTimer()->isActive());
     EXPECT_EQ(screen->refreshTimer()->interval(), 30000);
-    EXPECT_EQ(QVAPIMapper::calls(), QStringList{QStringLiteral("releases tok-1")});
+    ASSERT_TRUE(waitUntil([&] { return releasesRequests() == 1; }));
+    const sample::ReceivedRequest request = api.requests().constFirst();
+    EXPECT_EQ(request.method, QStringLiteral("GET"));
+    EXPECT_TRUE(request.path.endsWith(QLatin1String("m/qz/releases"))) << request.path.toStdString();
+    EXPECT_EQ(request.headers.value(QStringLiteral("token")), token);
 
-    platform::NotificationCenter::defaultCenter().post(qv::notification::ReleaseDataReceived, {},
-                                                       {{QStringLiteral("STATUS"), QStringLiteral("FAILURE")}});
-    EXPECT_FALSE(control->isRefreshing()) << "a failed answer ends the refresh like a good one";
+    ASSERT_TRUE(waitUntil([&] { return !control->isRefreshing(); })) << "the answer ends the refresh";
+    EXPECT_NE(rowNames(), (QStringList{"Quick 30", "Power 60", "Long Haul", "Undated"})) << "the list shows the answer";
+    EXPECT_EQ(screen->labelHeading()->text(), api.catalogue().findProgramme(4)->name);
+    ASSERT_TRUE(screen->refreshTimer() && screen->refreshTimer()->isActive()) << "the answer leaves the timer";
+
     platform::Timer *first = screen->refreshTimer();
-    ASSERT_TRUE(first && first->isActive()) << "the answer leaves the timer waiting";
-
-    time.advance(10000);
-    QTest::keyClick(screen->tableViewReleases(), Qt::Key_F5);
-    EXPECT_EQ(QVAPIMapper::calls().size(), 2) << "a new pull within 30 s sends a new request";
-    ASSERT_NE(screen->refreshTimer(), first) << "and replaces the waiting timer";
-    time.advance(25000);
-    EXPECT_TRUE(control->isRefreshing()) << "the new timer counts 30 s from the new pull";
-    time.advance(5000);
-    EXPECT_FALSE(control->isRefreshing());
-    EXPECT_EQ(screen->refreshTimer(), nullptr);
+    time->advance(10000);
+    pull();
+    EXPECT_TRUE(waitUntil([&] { return releasesRequests() == 2; })) << "a new pull within 30 s sends a new request";
+    EXPECT_NE(screen->refreshTimer(), first) << "and replaces the waiting timer";
+    ASSERT_TRUE(waitUntil([&] { return !control->isRefreshing(); }));
 }
 
-TEST_F(ReleasesScreenTest, PullWithoutTokenRequestsNothingAndSpinsThirtySeconds)
+TEST_F(ReleasesScreenTest, FailedAnswerEndsTheRefreshLikeAGoodOne)
 {
-    platform::VirtualTime time;
     showReleases();
-    QTest::keyClick(screen->tableViewReleases(), Qt::Key_F5);
-    EXPECT_TRUE(QVAPIMapper::calls().isEmpty());
-    time.advance(29999);
+    keychain->setString(QStringLiteral("token"), api.instructor().token);
+    api.script(QStringLiteral("m/qz/releases"), sample::Script{.status = 500, .body = R"({"user_msg": "down"})"});
+    pull();
+    ASSERT_TRUE(waitUntil([&] { return !screen->refreshControl()->isRefreshing(); }));
+    EXPECT_EQ(rowNames(), (QStringList{"Quick 30", "Power 60", "Long Haul", "Undated"})) << "what the store holds";
+    EXPECT_TRUE(alertsShown().isEmpty()) << "nothing is shown to the member";
+}
+
+TEST_F(ReleasesScreenTest, WithoutTokenAPullRequestsNothingAndSpinsThirtySeconds)
+{
+    showReleases();
+    pull();
+    time->advance(29999);
     EXPECT_TRUE(screen->refreshControl()->isRefreshing());
-    time.advance(1);
+    time->advance(1);
     EXPECT_FALSE(screen->refreshControl()->isRefreshing());
+    EXPECT_EQ(screen->refreshTimer(), nullptr);
+
+    pull();
+    time->advance(10000);
+    pull(); // a running refresh ignores the key
+    time->advance(20000);
+    EXPECT_FALSE(screen->refreshControl()->isRefreshing());
+    flush();
+    EXPECT_EQ(releasesRequests(), 0);
 }
 
 TEST_F(ReleasesScreenTest, CachedThumbnailIsShownWithoutAFetch)
@@ -304,7 +351,9 @@ TEST_F(ReleasesScreenTest, MissingOrUndecodableThumbnailIsFetchedAndShown)
         if (corrupt)
             ASSERT_TRUE(QVArtworkThumbnails::saveImage(QStringLiteral("31"), QByteArray("\x89PNG truncated")));
         const size_t before = server.requestCount();
-        showReleases();
+        delegate->setViewControllerReleases(nullptr);
+        delegate->loadHomePage(); // no events yet: the fetch cannot have come back
+        screen = delegate->viewControllerReleases();
         const QImage placeholder = cell(1)->imageViewThumbnail->image();
         EXPECT_EQ(placeholder.pixelColor(0, 0), QColor(232, 232, 232)) << "grey placeholder while it comes";
         EXPECT_EQ(cell(0)->imageViewThumbnail->image().pixelColor(0, 0), QColor(232, 232, 232)) << "no artwork";
@@ -313,8 +362,6 @@ TEST_F(ReleasesScreenTest, MissingOrUndecodableThumbnailIsFetchedAndShown)
         EXPECT_EQ(server.requestCount() - before, 1u) << (corrupt ? "corrupt file" : "missing file");
         EXPECT_EQ(cell(1)->imageViewThumbnail->image().size(), QSize(148, 220));
         EXPECT_FALSE(QVArtworkThumbnails::imageFromFile(QStringLiteral("31")).isNull()) << "the file is whole now";
-        window->setRootViewController(nullptr);
-        AppScreenFixture::flush();
     }
 }
 
@@ -347,7 +394,7 @@ TEST_F(ReleasesScreenTest, TappingAClassTwicePushesTheSameClassScreen)
     EXPECT_EQ(delegate->arrayOfTrackingObjects()[0].classId, QStringLiteral("12"));
 
     delegate->navigationControllerWelcome()->pop(false);
-    AppScreenFixture::flush();
+    flush();
     delegate->setCurrentPushedClassID(0);
     tapRow(0);
     EXPECT_EQ(delegate->navigationControllerWelcome()->topViewController(), first);
@@ -355,7 +402,7 @@ TEST_F(ReleasesScreenTest, TappingAClassTwicePushesTheSameClassScreen)
     EXPECT_EQ(delegate->arrayOfTrackingObjects().size(), 1);
 
     delegate->navigationControllerWelcome()->pop(false);
-    AppScreenFixture::flush();
+    flush();
     tapRow(1);
     EXPECT_EQ(delegate->currentPushedClassID(), 11);
     EXPECT_EQ(delegate->img_bgAudioPlayer().size(), QSize(148, 220)) << "the row's thumbnail";
@@ -370,25 +417,24 @@ TEST_F(ReleasesScreenTest, TutorialShowsOnceInTwoSteps)
     QWidget *stepOne = platform::subviewsWithTag(screen->view(), QVReleasesViewController::kTutorialTag).value(0);
     ASSERT_NE(stepOne, nullptr);
     EXPECT_EQ(stepOne->geometry(), QRect(0, 0, 320, 568));
+    EXPECT_EQ(stepOne->parentWidget(), screen->view());
     auto *ok = stepOne->findChild<platform::Button *>();
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->title(), QStringLiteral("Ok, Got It"));
     EXPECT_EQ(ok->geometry(), QRect(10, 504, 300, 40));
 
     QTest::mouseClick(ok, Qt::LeftButton);
-    AppScreenFixture::flush();
+    flush();
     EXPECT_TRUE(platform::subviewsWithTag(screen->view(), QVReleasesViewController::kTutorialTag).isEmpty());
     QWidget *stepTwo = platform::subviewsWithTag(screen->view(), QVReleasesViewController::kTutorialStepTwoTag).value(0);
     ASSERT_NE(stepTwo, nullptr);
     auto *gotIt = stepTwo->findChild<platform::Button *>();
     ASSERT_NE(gotIt, nullptr);
     QTest::mouseClick(gotIt, Qt::LeftButton);
-    AppScreenFixture::flush();
+    flush();
     EXPECT_TRUE(platform::subviewsWithTag(screen->view(), QVReleasesViewController::kTutorialStepTwoTag).isEmpty());
 
-    window->setRootViewController(nullptr);
-    AppScreenFixture::flush();
-    showReleases();
+    showNewReleases();
     EXPECT_TRUE(platform::subviewsWithTag(screen->view(), QVReleasesViewController::kTutorialTag).isEmpty());
 }
 
@@ -404,7 +450,11 @@ struct LayoutCase {
 
 class ReleasesLayoutTest : public ReleasesScreenTest, public ::testing::WithParamInterface<LayoutCase> {
 protected:
-    void SetUp() override { start(GetParam().screenHeight, QString::fromLatin1(GetParam().systemVersion)); }
+    void SetUp() override
+    {
+        AppScreenFixture::SetUp();
+        start(GetParam().screenHeight, QString::fromLatin1(GetParam().systemVersion));
+    }
 };
 
 TEST_P(ReleasesLayoutTest, FramesFollowScreenAndSystemVersion)
@@ -423,8 +473,7 @@ TEST_P(ReleasesLayoutTest, FramesFollowScreenAndSystemVersion)
     EXPECT_EQ(screen->tableViewReleases()->geometry(), c.table);
     EXPECT_EQ(screen->tableViewReleases()->rowHeight(), 110);
 
-    const QString name = QStringLiteral("releases-%1-%2.png").arg(c.screenHeight).arg(QLatin1String(c.systemVersion));
-    EXPECT_TRUE(window->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
+    screenshot(delegate->window(), QStringLiteral("releases-%1-%2").arg(c.screenHeight).arg(QLatin1String(c.systemVersion)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

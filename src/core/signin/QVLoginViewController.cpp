@@ -102,6 +102,9 @@ void QVLoginViewController::setUp()
     QWidget *root = view();
     root->setAutoFillBackground(true);
     root->setPalette(QPalette(kDark));
+    // The form holds the keyboard focus itself, so that no field starts editing on its own
+    // when the window becomes active: editing begins with a tap, as on a phone.
+    root->setFocusPolicy(Qt::ClickFocus);
 
     auto *headerBar = new platform::ImageView(QRect(0, 0, 320, modern ? 60 : 44), QImage(), root);
     headerBar->setBackgroundColor(kDark);
@@ -171,6 +174,13 @@ void QVLoginViewController::viewWillAppear(bool animated)
     m_respondsCount = 0;
 }
 
+void QVLoginViewController::viewDidAppear(bool animated)
+{
+    platform::ViewController::viewDidAppear(animated);
+    if (!m_txtEmailAddress->hasFocus() && !m_txtPassword->hasFocus())
+        view()->setFocus(Qt::OtherFocusReason);
+}
+
 void QVLoginViewController::BackButtonFucn()
 {
     if (platform::NavigationController *tree = pageTree())
@@ -211,8 +221,7 @@ void QVLoginViewController::doLogin(platform::Button *sender)
                                              identifiers.constFirst(), false);
         }
     }
-    if (QWidget *focused = view()->focusWidget())
-        focused->clearFocus();
+    view()->setFocus(Qt::OtherFocusReason); // the keyboard goes down
 }
 
 bool QVLoginViewController::validateLoginFormEmail(const QString &email, const QString &password)
@@ -351,7 +360,7 @@ bool QVLoginViewController::textFieldShouldReturn(platform::TextField *field)
 {
     animateBackGroundViewWithChangeInY(Device::isVersion7OrLater() ? 120 : 100);
     if (field)
-        field->clearFocus();
+        view()->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

@@ -30,6 +30,7 @@ public:
     ~QVLoginViewController() override;
 
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
     void BackButtonFucn();
     void clearEmailField(QWidget *sender);
