@@ -16,7 +16,9 @@
 #include "support/AppScreenFixture.h"
 #include "support/LocalHttpServer.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -377,6 +379,44 @@ TEST_F(ReleasesScreenTest, RowsOfOneArtworkShareOneFetch)
     EXPECT_EQ(server.requestCount(), 1u);
     for (int row : {0, 1})
         EXPECT_EQ(cell(row)->imageViewThumbnail->image().size(), QSize(148, 220)) << row;
+}
+
+TEST_F(ReleasesScreenTest, ThumbnailThatCannotBeFetchedKeepsThePlaceholderAndIsTriedAgainOnReload)
+{
+    server.server().Get("/art/gone", [](const httplib::Request &, httplib::Response &res) { res.status = 404; });
+    storeReleases(QStringLiteral(R"({"releases": [{"id": 4, "name": "Resistance", "list": [
+        {"id": 11, "artwork": {"id": 77, "thumb": "%1"}}]}]})")
+                      .arg(server.url(QStringLiteral("/art/gone")).toString())
+                      .toUtf8());
+    showReleases();
+    const auto settle77 = [] {
+        platform::Dispatch::waitForBackground();
+        return waitUntil([] { return !QVArtworkThumbnails::shared().isFetching(QStringLiteral("77")); });
+    };
+    ASSERT_TRUE(settle77());
+    EXPECT_EQ(server.requestCount(), 3u) << "three tries";
+    EXPECT_EQ(cell(0)->imageViewThumbnail->image().pixelColor(0, 0), QColor(232, 232, 232));
+    EXPECT_FALSE(QVArtworkThumbnails::fileExists(QStringLiteral("77")));
+
+    screen->resetClassWithNewValueWithID();
+    ASSERT_TRUE(settle77());
+    EXPECT_EQ(server.requestCount(), 6u) << "the next fill tries three times again";
+}
+
+TEST_F(ReleasesScreenTest, TouchedRowTurnsGreyUntilTheTouchEnds)
+{
+    showReleases();
+    QWidget *viewport = screen->tableViewReleases()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(160, 55));
+    ASSERT_TRUE(cell(0));
+    EXPECT_EQ(cell(0)->backgroundColor(), QColor::fromRgbF(2.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0));
+    EXPECT_EQ(cell(0)->contentBackgroundColor(), QColor(238, 238, 238, 204));
+    QMouseEvent move(QEvent::MouseMove, QPointF(160, 95), viewport->mapToGlobal(QPointF(160, 95)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move); // a drag, not a tap
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(160, 95));
+    EXPECT_EQ(cell(0)->backgroundColor(), QColor(Qt::white));
+    EXPECT_EQ(cell(0)->contentBackgroundColor(), QColor(Qt::white));
 }
 
 TEST_F(ReleasesScreenTest, TappingAClassTwicePushesTheSameClassScreen)
