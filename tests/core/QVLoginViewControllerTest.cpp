@@ -209,7 +209,6 @@ TEST_F(LoginScreenTest, FailedAnswerKeepsTheCountForTheNextSignIn)
 
     // The second sign-in's first good answer is the third.
     api.clearRequests();
-    api.script(QStringLiteral("m/qz/releases"), sample::Script{.delayMs = 0});
     QTest::mouseClick(screen->btn_sign_in(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return pushedReleasesScreens() == 1; }, 10000));
 }
