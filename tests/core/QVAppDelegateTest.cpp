@@ -96,12 +96,17 @@ TEST_F(ShellFixture, LaunchStartsTheServicesWithTheConfiguredKeys)
 TEST_F(ShellFixture, SplashShowsTheLaunchImageUntilTheNextTurn)
 {
     struct Case {
-        int height;
+        int bounds;
+        const char *version;
         QString image;
+        int secondY;
     };
-    for (const Case &c : {Case{480, QStringLiteral("Default.png")}, Case{568, QStringLiteral("Default-568h.png")}}) {
-        SCOPED_TRACE(c.height);
-        useScreen(c.height);
+    for (const Case &c : {Case{480, "7.0", QStringLiteral("Default.png"), 0},
+                          Case{568, "7.0", QStringLiteral("Default-568h.png"), 0},
+                          Case{568, "6.1", QStringLiteral("Default-568h.png"), -20}}) {
+        SCOPED_TRACE(QStringLiteral("%1 on %2").arg(c.bounds).arg(QLatin1String(c.version)).toStdString());
+        useScreen(c.bounds, QLatin1String(c.version));
+        const int height = QVAppDelegate::getDevice().screen_height();
         launch({}, false);
         QVRootViewController *splash = delegate->rootView();
         ASSERT_NE(splash, nullptr);
@@ -109,10 +114,10 @@ TEST_F(ShellFixture, SplashShowsTheLaunchImageUntilTheNextTurn)
         EXPECT_EQ(QVRootViewController::launchImageName(), c.image);
         const QList<QWidget *> images = platform::subviewsWithTag(splash->view(), QVRootViewController::kSplashImageTag);
         ASSERT_EQ(images.size(), 2);
-        for (QWidget *image : images) {
-            EXPECT_EQ(image->geometry(), QRect(0, 0, 320, c.height));
+        EXPECT_EQ(images.at(0)->geometry(), QRect(0, 0, 320, height));
+        EXPECT_EQ(images.at(1)->geometry(), QRect(0, c.secondY, 320, height));
+        for (QWidget *image : images)
             EXPECT_FALSE(static_cast<platform::ImageView *>(image)->image().isNull());
-        }
         EXPECT_EQ(delegate->navigationControllerWelcome(), nullptr);
         delegate.reset();
         flushDeletes();

@@ -98,9 +98,10 @@ protected:
         platform::Keychain::install(nullptr);
     }
 
-    void useScreen(int height)
+    // `height`: the main screen's bounds (480 or 568).
+    void useScreen(int height, const QString &systemVersion = QStringLiteral("7.0"))
     {
-        platform::DeviceProfile::install(std::make_unique<platform::FixedDeviceProfile>(height, QStringLiteral("7.0")));
+        platform::DeviceProfile::install(std::make_unique<platform::FixedDeviceProfile>(height, systemVersion));
         QVAppDelegate::resetDevice();
     }
 

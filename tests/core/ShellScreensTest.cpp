@@ -22,24 +22,31 @@ QColor withAlpha(QColor color, qreal alpha)
 
 TEST_F(ShellFixture, MenuSlidesUpWithItsButtonsAtTheBottomOfEachScreen)
 {
+    // Frames in the window: before version 7.0 the menu rests 20 points down on a screen
+    // 20 points shorter, so its buttons end at the bottom all the same.
     struct Case {
-        int height;
+        int bounds;
+        const char *version;
+        int menuTop;
         int buttonsTop;
         int logoY;
+        int closeY;
     };
-    for (const Case &c : {Case{480, 300, 110}, Case{568, 388, 148}}) {
-        SCOPED_TRACE(c.height);
-        useScreen(c.height);
+    for (const Case &c : {Case{480, "7.0", 0, 300, 110, 20}, Case{568, "7.0", 0, 388, 148, 20},
+                          Case{480, "6.1", 20, 300, 110, 10}, Case{568, "6.1", 20, 388, 148, 10}}) {
+        SCOPED_TRACE(QStringLiteral("%1 on %2").arg(c.bounds).arg(QLatin1String(c.version)).toStdString());
+        useScreen(c.bounds, QLatin1String(c.version));
+        const int height = QVAppDelegate::getDevice().screen_height();
         launchedBefore();
         launch();
         delegate->ViewMenu();
         QVMenuController *menu = delegate->obj_QVMenuController();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->view()->parentWidget(), delegate->window());
-        EXPECT_EQ(menu->view()->geometry(), QRect(0, 0, 320, c.height));
-        EXPECT_EQ(frameInWindow(menu->vwmain()), QRect(0, c.height - 270, 320, 270));
-        EXPECT_EQ(menu->logoView()->geometry(), QRect(45, c.logoY, 235, 67));
-        EXPECT_EQ(menu->closeButton()->geometry(), QRect(290, 20, 18, 20));
+        EXPECT_EQ(menu->view()->geometry(), QRect(0, c.menuTop, 320, height));
+        EXPECT_EQ(frameInWindow(menu->vwmain()), QRect(0, c.bounds - 270, 320, 270));
+        EXPECT_EQ(frameInWindow(menu->logoView()), QRect(45, c.logoY, 235, 67));
+        EXPECT_EQ(menu->closeButton()->geometry(), QRect(290, c.closeY, 18, 20));
 
         const QList<platform::Button *> buttons = menu->buttons();
         ASSERT_EQ(buttons.size(), 5);
@@ -51,17 +58,19 @@ TEST_F(ShellFixture, MenuSlidesUpWithItsButtonsAtTheBottomOfEachScreen)
             platform::Button *button = buttons.at(i + 1);
             EXPECT_EQ(button->title(), titles.at(i));
             EXPECT_EQ(button->backgroundColor(), colours.at(i));
+            EXPECT_EQ(button->contentHorizontalAlignment(), Qt::AlignLeft);
             EXPECT_EQ(frameInWindow(button), QRect(0, c.buttonsTop + 45 * i, 320, 45));
         }
-        EXPECT_EQ(frameInWindow(buttons.last()).bottom() + 1, c.height);
-        screenshot(delegate->window(), QStringLiteral("menu-%1").arg(c.height));
+        EXPECT_EQ(frameInWindow(buttons.last()).bottom() + 1, c.bounds);
+        if (QLatin1String(c.version) == QLatin1String("7.0"))
+            screenshot(delegate->window(), QStringLiteral("menu-%1").arg(c.bounds));
 
         // Closing leaves it below the screen; showing it again reuses it.
         menu->CloseButtonFucn();
-        EXPECT_EQ(menu->view()->geometry(), QRect(0, c.height + 20, 320, c.height));
+        EXPECT_EQ(menu->view()->geometry(), QRect(0, height + 20, 320, height));
         delegate->ViewMenu();
         EXPECT_EQ(delegate->obj_QVMenuController(), menu);
-        EXPECT_EQ(menu->view()->geometry(), QRect(0, 0, 320, c.height));
+        EXPECT_EQ(menu->view()->geometry(), QRect(0, c.menuTop, 320, height));
         delegate.reset();
         flushDeletes();
     }
