@@ -4,6 +4,7 @@
 #include "core/app/QVMenuController.h"
 #include "core/app/QVPlaceholderViewController.h"
 #include "core/app/QVWelcomeViewController.h"
+#include "core/signin/QVLoginViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -148,7 +149,7 @@ TEST_F(ShellFixture, WelcomeSignInOpensOnlyOnAReleaseInside)
     QTest::mouseClick(signIn, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(signIn->backgroundColor(), orange);
     ASSERT_EQ(tree->viewControllers().size(), 2);
-    EXPECT_NE(tree->topViewController(), delegate->welcomeViewController());
+    EXPECT_NE(qobject_cast<QVLoginViewController *>(tree->topViewController()), nullptr);
 
     // Back on the welcome screen the bar is hidden again.
     tree->setNavigationBarHidden(false);

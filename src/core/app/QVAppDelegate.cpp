@@ -14,6 +14,7 @@
 #include "core/ui/Device.h"
 #include "core/ui/NotificationNames.h"
 #include "core/ui/UtilityClass.h"
+#include "library/QVReleasesViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
@@ -33,10 +34,6 @@
 #include "platform/ui/ViewHelpers.h"
 #include "platform/ui/Window.h"
 
-#if __has_include("library/QVReleasesViewController.h")
-#include "library/QVReleasesViewController.h"
-#define QV_HAS_RELEASES_SCREEN 1
-#endif
 
 #include <QWidget>
 
@@ -310,7 +307,6 @@ void QVAppDelegate::loadHomePage()
     if (!m_window)
         return;
     m_window->setRootViewController(nullptr);
-#ifdef QV_HAS_RELEASES_SCREEN
     if (!m_viewControllerReleases) {
         auto *releases = new QVReleasesViewController;
         setViewControllerReleases(releases);
@@ -318,9 +314,6 @@ void QVAppDelegate::loadHomePage()
     }
     viewControllerReleases()->setIntProgramId(kHomeProgramId);
     installPageTree(new platform::NavigationController(m_viewControllerReleases));
-#else
-    installPageTree(new platform::NavigationController);
-#endif
     ViewMenu();
     m_window->makeKeyAndVisible();
 }
@@ -548,16 +541,11 @@ void QVAppDelegate::setNavigationControllerWelcome(platform::NavigationControlle
 
 QVReleasesViewController *QVAppDelegate::viewControllerReleases() const
 {
-#ifdef QV_HAS_RELEASES_SCREEN
     return static_cast<QVReleasesViewController *>(m_viewControllerReleases.data());
-#else
-    return nullptr;
-#endif
 }
 
 void QVAppDelegate::setViewControllerReleases(QVReleasesViewController *releases)
 {
-#ifdef QV_HAS_RELEASES_SCREEN
     platform::ViewController *screen = releases;
     if (m_viewControllerReleases == screen)
         return;
@@ -566,9 +554,6 @@ void QVAppDelegate::setViewControllerReleases(QVReleasesViewController *releases
     if (screen)
         screen->setRetainedExternally(true);
     letGo(old);
-#else
-    Q_UNUSED(releases);
-#endif
 }
 
 platform::ReachabilityMonitor *QVAppDelegate::internetReachable() const

@@ -3,6 +3,7 @@
 #include "core/app/QVAppDelegate.h"
 #include "core/app/QVPlaceholderViewController.h"
 #include "core/ui/Device.h"
+#include "library/QVReleasesViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageAssets.h"
@@ -10,10 +11,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewHelpers.h"
 
-#if __has_include("library/QVReleasesViewController.h")
-#include "library/QVReleasesViewController.h"
-#define QV_HAS_RELEASES_SCREEN 1
-#endif
 
 #include <QWidget>
 
@@ -105,14 +102,10 @@ void QVMenuController::chooseProgram(int programId)
     QVAppDelegate *delegate = QVAppDelegate::shared();
     if (!delegate)
         return;
-#ifdef QV_HAS_RELEASES_SCREEN
     if (QVReleasesViewController *releases = delegate->viewControllerReleases()) {
         releases->setIntProgramId(programId);
         releases->resetClassWithNewValueWithID();
     }
-#else
-    Q_UNUSED(programId);
-#endif
     delegate->CloseMenu();
 }
 

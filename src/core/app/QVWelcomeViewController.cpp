@@ -2,6 +2,7 @@
 
 #include "core/app/QVAppDelegate.h"
 #include "core/app/QVPlaceholderViewController.h"
+#include "core/signin/QVLoginViewController.h"
 #include "core/ui/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
@@ -10,10 +11,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewHelpers.h"
 
-#if __has_include("core/signin/QVLoginViewController.h")
-#include "core/signin/QVLoginViewController.h"
-#define QV_HAS_LOGIN_SCREEN 1
-#endif
 
 #include <QLabel>
 #include <QWidget>
@@ -103,11 +100,7 @@ void QVWelcomeViewController::goToLoginPage()
     platform::NavigationController *tree = pageTree(this);
     if (!tree)
         return;
-#ifdef QV_HAS_LOGIN_SCREEN
     tree->push(new QVLoginViewController, true);
-#else
-    tree->push(new QVPlaceholderViewController(QStringLiteral("Sign In")), true);
-#endif
 }
 
 void QVWelcomeViewController::goToRegisterView()
