@@ -98,6 +98,19 @@ TEST_F(ReachabilityMonitorTest, FirstReportOfAnUnreachableNetworkCallsTheUnreach
     EXPECT_EQ(calls, std::vector<std::string>{"-0"});
 }
 
+TEST_F(ReachabilityMonitorTest, StartedMonitorFollowsASourceInstalledLater)
+{
+    // Process-wide monitors outlive the doubles tests install one after another.
+    auto monitor = recorded(ReachabilityMonitor::forHost("probe.example.org"));
+    monitor->startNotifier();
+    settle();
+    FakeNetworkStatusSource *next = FakeNetworkStatusSource::installNew(NetworkStatusSource::ReachableViaCellular);
+    EXPECT_EQ(calls, std::vector<std::string>{"+2"}) << "not from inside install";
+    settle();
+    next->change(NetworkStatusSource::NotReachable);
+    EXPECT_EQ(calls, (std::vector<std::string>{"+2", "+1", "-0"}));
+}
+
 TEST_F(ReachabilityMonitorTest, MonitorGoneBeforeOrDuringAReportIsSafe)
 {
     {

@@ -22,6 +22,10 @@ public:
     static NetworkStatusSource &shared();
     // Replaces the shared source; nullptr goes back to the system's one (made lazily).
     static void install(std::unique_ptr<NetworkStatusSource> source);
+    // Emits statusChanged() whenever the installed source does, and once (on the next turn)
+    // after another source is installed. Watchers that outlive a source (process-wide monitors
+    // while tests swap doubles) connect here; its currentStatus() is the installed source's.
+    static NetworkStatusSource &relay();
 
 signals:
     // Something about the network changed; the status may or may not differ.

@@ -30,7 +30,7 @@ bool ReachabilityMonitor::startNotifier()
     if (m_started)
         return true;
     m_started = true;
-    connect(&NetworkStatusSource::shared(), &NetworkStatusSource::statusChanged, this,
+    connect(&NetworkStatusSource::relay(), &NetworkStatusSource::statusChanged, this,
             &ReachabilityMonitor::report);
     QMetaObject::invokeMethod(this, &ReachabilityMonitor::report, Qt::QueuedConnection);
     return true;
