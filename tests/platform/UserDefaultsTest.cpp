@@ -1,6 +1,8 @@
+#include "platform/foundation/Files.h"
 #include "platform/foundation/MemoryUserDefaults.h"
 #include "platform/foundation/SettingsUserDefaults.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,4 +42,15 @@ TEST(UserDefaults, SharedIsReplacedByAnInstalledDoubleAndRestored)
     EXPECT_EQ(raw->synchronizeCount(), 1);
     UserDefaults::install(nullptr);
     EXPECT_NE(dynamic_cast<SettingsUserDefaults *>(&UserDefaults::shared()), nullptr);
+}
+
+TEST(UserDefaults, RealDefaultsOfATestStayInItsPrivateFolder)
+{
+    SettingsUserDefaults defaults;
+    defaults.setBool("HasLaunchedOnce", true);
+    defaults.synchronize();
+    QSettings settings;
+    EXPECT_TRUE(settings.fileName().startsWith(Files::documentsDirectory())) << settings.fileName().toStdString();
+    defaults.removeValueForKey("HasLaunchedOnce");
+    defaults.synchronize();
 }

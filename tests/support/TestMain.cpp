@@ -2,6 +2,7 @@
 #include "platform/foundation/Files.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,11 @@ int main(int argc, char **argv)
 
     QTemporaryDir documents;
     platform::Files::setDocumentsDirectory(documents.path());
+    // The real user defaults of a test stay in the same private folder, never in the home
+    // folder, where they would outlive the run and change the next one.
+    const QString settings = documents.filePath(QStringLiteral("Settings"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
 
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
