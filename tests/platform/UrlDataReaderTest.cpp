@@ -1,5 +1,5 @@
 #include "platform/foundation/Dispatch.h"
-#include "platform/net/UrlDataReader.h"
+#include "platform/net/NetworkUrlDataReader.h"
 #include "support/LocalHttpServer.h"
 
 #include <chrono>

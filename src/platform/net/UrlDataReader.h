@@ -24,14 +24,4 @@ public:
     virtual std::optional<QByteArray> read(const QUrl &url) = 0;
 };
 
-// The real reader, on Qt Network with a manager of the calling thread's own.
-class NetworkUrlDataReader : public UrlDataReader {
-public:
-    explicit NetworkUrlDataReader(int timeoutMs = kDefaultTimeoutMs) : m_timeoutMs(timeoutMs) {}
-    std::optional<QByteArray> read(const QUrl &url) override;
-
-private:
-    int m_timeoutMs;
-};
-
 } // namespace platform
