@@ -66,7 +66,7 @@ TEST_F(ShellFixture, LaunchStartsTheServicesWithTheConfiguredKeys)
 
     SVConfigService &config = SVConfigService::shared();
     ASSERT_TRUE(config.model().has_value());
-    EXPECT_EQ(crash->startedWith, QStringList{config.keyForService(QStringLiteral("crash_reporter"))});
+    EXPECT_EQ(crash->startKeys(), QStringList{config.keyForService(QStringLiteral("crash_reporter"))});
     EXPECT_EQ(analytics->writeKey(), config.keyForService(QStringLiteral("analytics_write_key")));
     EXPECT_EQ(analytics->flushAt(), config.settingForKey(QStringLiteral("analytics_flush_at")).toInt());
     EXPECT_EQ(backend->appId(), config.keyForService(QStringLiteral("backend_app_id")));

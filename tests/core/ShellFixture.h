@@ -15,6 +15,7 @@
 #include "platform/services/PushRegistration.h"
 #include "platform/services/RecordingAnalyticsRouter.h"
 #include "platform/services/RecordingBackendClient.h"
+#include "platform/services/RecordingCrashReporter.h"
 #include "platform/services/RecordingPushRegistration.h"
 #include "platform/services/RecordingScreenDimming.h"
 #include "platform/services/ScreenDimming.h"
@@ -31,18 +32,6 @@
 #include <memory>
 
 namespace shelltest {
-
-// Remembers what start-up hands the crash reporter; installs no signal handlers.
-class RecordingCrashReporter : public platform::CrashReporter {
-public:
-    void start(const QString &key) override { startedWith.append(key); }
-    void setUserIdentifier(const QString &identifier) override { m_identifier = identifier; }
-    QString userIdentifier() const override { return m_identifier; }
-    QStringList startedWith;
-
-private:
-    QString m_identifier;
-};
 
 // The outside world of the application shell replaced by doubles: keychain and user defaults in
 // memory, a fixed device, recording services, a fake network, animations that end at once.
@@ -62,7 +51,7 @@ protected:
         auto analytics = std::make_unique<platform::RecordingAnalyticsRouter>();
         this->analytics = analytics.get();
         platform::AnalyticsRouter::install(std::move(analytics));
-        auto crash = std::make_unique<RecordingCrashReporter>();
+        auto crash = std::make_unique<platform::RecordingCrashReporter>();
         this->crash = crash.get();
         platform::CrashReporter::install(std::move(crash));
         auto backend = std::make_unique<platform::RecordingBackendClient>();
@@ -151,7 +140,7 @@ protected:
     platform::MemoryKeychain *keychain = nullptr;
     platform::MemoryUserDefaults *defaults = nullptr;
     platform::RecordingAnalyticsRouter *analytics = nullptr;
-    RecordingCrashReporter *crash = nullptr;
+    platform::RecordingCrashReporter *crash = nullptr;
     platform::RecordingBackendClient *backend = nullptr;
     platform::RecordingPushRegistration *push = nullptr;
     platform::RecordingScreenDimming *dimming = nullptr;
