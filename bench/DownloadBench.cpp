@@ -33,6 +33,16 @@ namespace {
 constexpr qint64 kTrackBytes = 40 * 1000 * 1000;
 constexpr int kTracks = 3;
 
+// Best seconds per run of each side, for the closing comparison.
+double g_bestScreenSeconds = 0;
+double g_bestCurlSeconds = 0;
+
+void keepBest(double &best, double seconds)
+{
+    if (best == 0 || seconds < best)
+        best = seconds;
+}
+
 // The machine's loopback counts as Wi-Fi here.
 class WiFi : public platform::NetworkStatusSource {
 public:
@@ -155,6 +165,7 @@ void BM_ClassScreenDownload(benchmark::State &state)
             break;
         }
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        keepBest(g_bestScreenSeconds, double(clock.nsecsElapsed()) / 1e9);
         peakGrowthMb = std::max(peakGrowthMb, double(procStatusKb("VmHWM:") - before) / 1000.0);
 
         s.navigation->pop(false);
@@ -185,6 +196,7 @@ void BM_CurlSameFiles(benchmark::State &state)
             break;
         }
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        keepBest(g_bestCurlSeconds, double(clock.nsecsElapsed()) / 1e9);
     }
     state.SetBytesProcessed(state.iterations() * kTracks * kTrackBytes);
 }
@@ -202,5 +214,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (g_bestScreenSeconds > 0 && g_bestCurlSeconds > 0) {
+        const double mb = double(kTracks * kTrackBytes) / 1e6;
+        std::printf("best runs: class screen %.0f MB/s, curl %.0f MB/s, ratio %.2f\n", mb / g_bestScreenSeconds,
+                    mb / g_bestCurlSeconds, g_bestCurlSeconds / g_bestScreenSeconds);
+    }
     return 0;
 }
