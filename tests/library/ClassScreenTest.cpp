@@ -224,3 +224,98 @@ TEST_F(ClassScreenTest, ScreenshotsBeforeDuringAndAfterADownload)
 }
 
 } // namespace
+
+namespace {
+
+class ClassScreenOpensTest : public ClassScreenFixture {
+protected:
+    void TearDown() override
+    {
+        QVClassViewController::setRoutineScreenFactory({});
+        QVClassViewController::setVideoScreenFactory({});
+        ClassScreenFixture::TearDown();
+    }
+    void storeAllTracks(int classId)
+    {
+        for (int trackId : trackIds(classId))
+            ASSERT_TRUE(platform::Files::writeAtomically(folder(classId) + "/" + QString::number(trackId), "t"));
+    }
+};
+
+// A complete class: the sync button opens the routine of the first track and the audio player.
+TEST_F(ClassScreenOpensTest, SyncButtonOfACompleteClassOpensTheFirstRoutine)
+{
+    const int classId = classIds().at(0);
+    storeAllTracks(classId);
+    QList<QVClassViewController::RoutineRequest> asked;
+    QVClassViewController::setRoutineScreenFactory([&](const QVClassViewController::RoutineRequest &request) {
+        asked.append(request);
+        return new platform::ViewController;
+    });
+    QPointer<QVClassViewController> screen = openClass(classId);
+    ASSERT_TRUE(screen->isAllTracksDownLoaded());
+
+    screen->syncButton()->click();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().trackId, trackIds(classId).first());
+    EXPECT_EQ(asked.first().trackIndex, 0);
+    EXPECT_EQ(asked.first().classId, classId);
+    EXPECT_EQ(asked.first().tracks.size(), trackIds(classId).size());
+    EXPECT_EQ(navigation->viewControllers().size(), 3);
+    EXPECT_EQ(audioRequests(), 0);
+}
+
+// Off Wi-Fi the video waits for the member's word; a playing track pauses and the footer hides.
+TEST_F(ClassScreenOpensTest, VideoButtonWarnsOffWiFiPausesAudioAndPresentsTheVideo)
+{
+    const int classId = classIds().at(0);
+    storeAllTracks(classId);
+    QList<QVClassViewController::VideoRequest> asked;
+    QVClassViewController::setVideoScreenFactory([&](const QVClassViewController::VideoRequest &request) {
+        asked.append(request);
+        return new platform::ViewController;
+    });
+    auto *fake = new FakeAudioPlayer;
+    fake->playing = true;
+    player = fake;
+    delegate->setObj_QVAudioController(fake);
+    auto *footer = new QWidget;
+    platform::setViewTag(footer, QVClassViewController::kTagMiniPlayer);
+    window->addSubview(footer);
+    network->setStatus(platform::NetworkStatusSource::ReachableViaCellular);
+    QPointer<QVClassViewController> screen = openClass(classId);
+
+    screen->videoButton()->click();
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alerts().first().title, QStringLiteral("Whoa there!"));
+    EXPECT_EQ(alerts().first().buttons, (QStringList{"Play Video", "Cancel"}));
+    answerAlert("Cancel");
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(fake->playing);
+
+    screen->videoButton()->click();
+    answerAlert("Play Video");
+    ASSERT_EQ(asked.size(), 1);
+    const sample::Track *first = server->catalogue().findTrack(trackIds(classId).first());
+    EXPECT_EQ(asked.first().url, QUrl(server->url(first->videoPath())));
+    EXPECT_EQ(asked.first().caption, QStringLiteral("1.") + first->name);
+    EXPECT_FALSE(fake->playing);
+    EXPECT_FALSE(footer->isVisibleTo(window.get()));
+    EXPECT_TRUE(navigation->presentedViewController());
+}
+
+// The class menu hides the mini player while it is up, once the audio player has been used.
+TEST_F(ClassScreenOpensTest, ClassMenuHidesTheFooterWhileUp)
+{
+    auto *footer = new QWidget;
+    platform::setViewTag(footer, QVClassViewController::kTagMiniPlayer);
+    window->addSubview(footer);
+    delegate->setIsAudioPlaying(true);
+    QPointer<QVClassViewController> screen = openClass(classIds().at(0));
+    screen->menuButton()->click();
+    EXPECT_FALSE(footer->isVisibleTo(window.get()));
+    platform::ActionSheet::visibleSheets().first()->clickButton(0);
+    EXPECT_TRUE(footer->isVisibleTo(window.get()));
+}
+
+} // namespace
