@@ -235,6 +235,14 @@ protected:
         QVClassViewController::setVideoScreenFactory({});
         ClassScreenFixture::TearDown();
     }
+    // A mini player's view on the window.
+    QWidget *addFooter()
+    {
+        auto *footer = new QWidget;
+        platform::setViewTag(footer, QVClassViewController::kTagMiniPlayer);
+        window->addSubview(footer);
+        return footer;
+    }
     void storeAllTracks(int classId)
     {
         for (int trackId : trackIds(classId))
@@ -279,9 +287,7 @@ TEST_F(ClassScreenOpensTest, VideoButtonWarnsOffWiFiPausesAudioAndPresentsTheVid
     fake->playing = true;
     player = fake;
     delegate->setObj_QVAudioController(fake);
-    auto *footer = new QWidget;
-    platform::setViewTag(footer, QVClassViewController::kTagMiniPlayer);
-    window->addSubview(footer);
+    QWidget *footer = addFooter();
     network->setStatus(platform::NetworkStatusSource::ReachableViaCellular);
     QPointer<QVClassViewController> screen = openClass(classId);
 
@@ -307,9 +313,7 @@ TEST_F(ClassScreenOpensTest, VideoButtonWarnsOffWiFiPausesAudioAndPresentsTheVid
 // The class menu hides the mini player while it is up, once the audio player has been used.
 TEST_F(ClassScreenOpensTest, ClassMenuHidesTheFooterWhileUp)
 {
-    auto *footer = new QWidget;
-    platform::setViewTag(footer, QVClassViewController::kTagMiniPlayer);
-    window->addSubview(footer);
+    QWidget *footer = addFooter();
     delegate->setIsAudioPlaying(true);
     QPointer<QVClassViewController> screen = openClass(classIds().at(0));
     screen->menuButton()->click();
