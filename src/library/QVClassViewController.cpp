@@ -56,7 +56,6 @@ namespace {
 namespace key = qv::notificationKey;
 namespace note = qv::notification;
 
-const QLatin1String kDownloadStartingValue("DOWNLOAD-STARTING-VALUE");
 const QColor kOrange(212, 99, 58);
 
 QVClassViewController::RoutineFactory &routineFactory()
@@ -605,7 +604,7 @@ void QVClassViewController::checkNetWork()
         return;
     m_isNetWorkNotAvailable = false;
     if (connectedToNetworkviaWiFi()) {
-        platform::UserDefaults::shared().setValue(kDownloadStartingValue, QStringLiteral("0"));
+        platform::UserDefaults::shared().setValue(qv::preferenceKey::DownloadStartingValue, QStringLiteral("0"));
         downLoadTracksFromServer();
         return;
     }

@@ -18,6 +18,8 @@ inline constexpr QLatin1String ShouldNotifyUserOfNetworkChanges("shouldNotifyUse
 inline constexpr QLatin1String ReleasesTutorialShown("RELEASES-TUTORIAL-SHOWN");
 inline constexpr QLatin1String ClassTutorialShown("CLASS-TUTORIAL-SHOWN");
 inline constexpr QLatin1String RoutineTutorialShown("ROUTINE-TUTORIAL-SHOWN");
+// Text "0", stored each time a download's network test finds Wi-Fi.
+inline constexpr QLatin1String DownloadStartingValue("DOWNLOAD-STARTING-VALUE");
 } // namespace qv::preferenceKey
 
 // The keychain service all session keys are stored under.
