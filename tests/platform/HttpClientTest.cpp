@@ -253,6 +253,33 @@ TEST_F(HttpClientTest, DefaultHeadersAreStickyRemovableAndCapturedPerRequest)
     EXPECT_FALSE(requests[3].hasHeader("TOKEN"));
 }
 
+TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithinTheSameOrigin)
+{
+    LocalHttpServer elsewhere;
+    elsewhere.server().Get("/collect", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("{}", "application/json");
+    });
+    const std::string away = elsewhere.url("/collect").toString().toStdString();
+    server.server().Get("/moved-here", [](const httplib::Request &, httplib::Response &res) {
+        res.set_redirect("/m/qz/releases");
+    });
+    server.server().Get("/moved-away", [away](const httplib::Request &, httplib::Response &res) {
+        res.set_redirect(away);
+    });
+    client->setDefaultHeader("TOKEN", "secret-token");
+
+    const HttpResponse same = roundTrip([&](auto cb) { client->get(QUrl("moved-here"), {}, cb); });
+    EXPECT_TRUE(same.isSuccess());
+    ASSERT_TRUE(server.waitForRequests(2));
+    EXPECT_EQ(server.lastRequest().path, "/m/qz/releases");
+    EXPECT_EQ(server.lastRequest().header("TOKEN"), "secret-token");
+
+    // The token never reaches another origin.
+    const HttpResponse other = roundTrip([&](auto cb) { client->get(QUrl("moved-away"), {}, cb); });
+    EXPECT_FALSE(other.isSuccess());
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
+}
+
 TEST_F(HttpClientTest, CallbackMayDeleteTheClientAndAGoneClientCallsNothing)
 {
     bool called = false;

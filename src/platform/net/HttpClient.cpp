@@ -23,6 +23,9 @@ HttpClient::HttpClient(const QUrl &baseUrl, QObject *parent)
     , m_manager(new QNetworkAccessManager(this))
 {
     m_manager->setTransferTimeout(kTransferTimeoutMs);
+    // The default headers carry the session token: a redirect to another host, scheme or port
+    // must not take it along.
+    m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 // The manager is a child: it and its replies go after QObject has cut this client's
