@@ -361,3 +361,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+struct ContentsCase {
+    const char *name;
+    const char *type;
+    QByteArray body;
+    bool success;
+    int items;  // Grips or Movements afterwards
+    int photos; // GripPhotos or MovementPhotos afterwards
+};
+
+class ObjectMapperContentsAnswerTest : public ObjectMapperTest, public ::testing::WithParamInterface<ContentsCase> {};
+
+// The reference library's answers reach the to-one assets and their photos, which the releases
+// table above never does.
+TEST_P(ObjectMapperContentsAnswerTest, NoContentsAnswerBreaksTheMapper)
+{
+    const ContentsCase &c = GetParam();
+    const bool grips = QLatin1String(c.type) == QLatin1String("grip");
+    const MappingResult result = mapper->mapContents(c.body, QLatin1String(c.type));
+    EXPECT_EQ(result.success, c.success) << qPrintable(result.error);
+    EXPECT_EQ(rows(grips ? "Grips" : "Movements"), c.items);
+    EXPECT_EQ(rows(grips ? "GripPhotos" : "MovementPhotos"), c.photos);
+    EXPECT_EQ(rows(grips ? "Movements" : "Grips"), 0) << "the other type's table stays untouched";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ObjectMapperContentsAnswerTest,
+    ::testing::Values(
+        ContentsCase{"assetsAsText", "grip", R"({"content": [{"id": 1, "assets": "x"}]})", true, 1, 0},
+        ContentsCase{"junkPhotosAndVideos", "grip", R"({"content": [{"id": 1, "assets": {"id": 2,
+            "photos": [null, 3, {"id": null}, {"id": "p"}, {"id": 4, "url": 5}], "videos": "v"}}]})", true, 1, 1},
+        ContentsCase{"movementJunk", "movement", R"({"content": [{"id": 1, "assets": {"id": 2, "video": {"u": 1},
+            "photos": [{"id": {}}, {"id": 9.5}, {"id": "10", "primary_position": "first"}]}}]})", true, 1, 2},
+        ContentsCase{"photosAsOneObject", "movement",
+                     R"({"content": [{"id": 1, "assets": {"id": 2, "photos": {"id": "9"}}}]})", true, 1, 1},
+        ContentsCase{"contentAsOneObject", "movement", R"({"content": {"id": 1}})", true, 1, 0},
+        ContentsCase{"wrongIdentificationKey", "movement", R"({"content": [{"movement_id": 3}]})", true, 0, 0},
+        ContentsCase{"contentAsText", "grip", R"({"content": "none"})", false, 0, 0},
+        ContentsCase{"releasesInsteadOfContent", "grip", R"({"releases": [{"id": 4}]})", false, 0, 0}),
+    [](const ::testing::TestParamInfo<ContentsCase> &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -440,6 +440,8 @@ TEST_F(QVAPIMapperTest, PasswordResetPostsTheAnswerOrSaysSorry)
         {"connection dropped", dropped(), std::nullopt},
         {"200 instead of 201", scripted(200, R"({"result": "success"})"),
          AlertRecord{"Sorry", "", {"OK"}}},
+        {"201 with a body that is no JSON", scripted(201, "sent"), std::nullopt},
+        {"201 with a JSON array", scripted(201, R"([{"result": "success"}])"), std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -490,6 +492,8 @@ TEST_F(QVAPIMapperTest, SignUpPostsTheFormAndShowsTheWholeServerMessage)
         {"body that is no JSON", scripted(500, "user_msg:crash"), ""},
         {"connection dropped", dropped(), ""},
         {"201 instead of 200", scripted(201, R"({"result":"success"})"), ""},
+        {"200 with a body that is no JSON", scripted(200, "thanks"), ""},
+        {"200 with a JSON array", scripted(200, R"([{"result":"success"}])"), ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
