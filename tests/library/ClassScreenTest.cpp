@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <algorithm>
 
 using namespace classtest;
 
@@ -221,6 +222,52 @@ TEST_F(ClassScreenTest, ScreenshotsBeforeDuringAndAfterADownload)
     ASSERT_TRUE(waitFor([&] { return screen->isAllTracksDownLoaded(); }, 20000));
     post(qv::notification::TrackPlayStarted, playing(classId, 0));
     grab(screen, "class-after");
+}
+
+// The darkest grey the member sees where the label lies on screen.
+int darkestGreyOver(const QWidget *label, platform::Window *window)
+{
+    const QRect onScreen = QRect(label->mapTo(window, QPoint(0, 0)), label->size()) & window->rect();
+    const QImage shot = window->grab(onScreen).toImage();
+    int darkest = 255;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+    return darkest;
+}
+
+TEST_F(ClassScreenTest, VeiledRowsShowTheirLabelsFaintly)
+{
+    const int classId = classIds().at(0);
+    const QList<int> tracks = trackIds(classId);
+    ASSERT_GE(tracks.size(), 2);
+    // The second track is on the device already; the first is not.
+    ASSERT_TRUE(QDir().mkpath(folder(classId)));
+    QFile onDevice(folder(classId) + "/" + QString::number(tracks.at(1)));
+    ASSERT_TRUE(onDevice.open(QIODevice::WriteOnly));
+    onDevice.write("audio");
+    onDevice.close();
+
+    QPointer<QVClassViewController> screen = openClass(classId);
+    QVCustomClassCell *veiled = screen->visibleCell(0);
+    QVCustomClassCell *clear = screen->visibleCell(1);
+    ASSERT_TRUE(veiled && clear);
+    ASSERT_TRUE(veiled->vw_OverLayView()->isVisibleTo(veiled));
+    ASSERT_FALSE(clear->vw_OverLayView()->isVisibleTo(clear));
+
+    const auto labels = [](QVCustomClassCell *cell) {
+        return QList<QLabel *>{cell->lbl_TrackCount(), cell->lbl_TrackTitle(), cell->lbl_TrackSubTitle(),
+                               cell->lbl_TrackDuration()};
+    };
+    const QStringList names{"number", "title", "sub-title", "duration"};
+    for (int i = 0; i < names.size(); ++i) {
+        // Under four-fifths white the text is light grey: still there, but not white.
+        const int underVeil = darkestGreyOver(labels(veiled).at(i), window.get());
+        EXPECT_GT(underVeil, 170) << names.at(i).toStdString();
+        EXPECT_LT(underVeil, 240) << names.at(i).toStdString();
+    }
+    EXPECT_LT(darkestGreyOver(clear->lbl_TrackTitle(), window.get()), 110);
+    EXPECT_LT(darkestGreyOver(clear->lbl_TrackCount(), window.get()), 170);
 }
 
 } // namespace

@@ -180,3 +180,27 @@ TEST_F(TableViewTest, HeaderSeparatorsAndCellColours)
     EXPECT_EQ(cell->contentView()->geometry(), QRect(0, 0, 320, 50));
     EXPECT_EQ(cell->grab().toImage().pixelColor(10, 49), QColor(238, 238, 238));
 }
+
+// Views on a row that fill themselves with their palette's Window colour show that colour, and a
+// translucent one lets what lies under it through, as anywhere else in the window.
+TEST_F(TableViewTest, ViewsOnARowFillWithTheirOwnColour)
+{
+    TableCell *cell = table->cellAt(0);
+    const auto filled = [cell](const QRect &frame, const QColor &color) {
+        auto *view = new QWidget(cell);
+        view->setGeometry(frame);
+        view->setAutoFillBackground(true);
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::Window, color);
+        view->setPalette(palette);
+        view->show();
+    };
+    filled(QRect(0, 0, 100, 49), Qt::black);
+    filled(QRect(0, 0, 320, 49), QColor(255, 255, 255, 204)); // a veil over the row
+    filled(QRect(0, 49, 320, 1), QColor(234, 234, 234));     // a line of the row's own
+
+    const QImage image = table->grab().toImage();
+    EXPECT_NEAR(qGray(image.pixel(50, 20)), 204, 2); // black under four-fifths white
+    EXPECT_EQ(image.pixelColor(200, 20), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(200, 49), QColor(234, 234, 234));
+}

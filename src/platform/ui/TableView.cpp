@@ -15,10 +15,13 @@ TableView::TableView(QWidget *parent) : QAbstractScrollArea(parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The scroll area gives its viewport the Base role, and every widget without a role of its own
+    // inherits it: a row's view that fills itself with its Window colour would paint the opaque Base
+    // instead. Back to Window, like any other view, with a white table behind the rows.
     QPalette palette = viewport()->palette();
-    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Window, Qt::white);
     viewport()->setPalette(palette);
-    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setAutoFillBackground(true);
 }
 
