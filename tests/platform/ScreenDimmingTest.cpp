@@ -58,12 +58,15 @@ TEST(ScreenDimming, InhibitsOnceAndReleasesItsCookie)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || screenSaverRegistered())
         GTEST_SKIP() << "needs a session bus without a screen saver";
+    // A bus name of this process's own: other test processes on the same bus look for the real
+    // name and must never find this fake.
+    const QString service = QStringLiteral("org.freedesktop.ScreenSaver.Test%1").arg(QCoreApplication::applicationPid());
     FakeScreenSaver saver;
     ASSERT_TRUE(bus.registerObject(DBusScreenDimming::Path, &saver, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(bus.registerService(DBusScreenDimming::Service));
+    ASSERT_TRUE(bus.registerService(service));
 
     {
-        DBusScreenDimming dimming;
+        DBusScreenDimming dimming(service);
         dimming.setIdleTimerDisabled(true);
         dimming.setIdleTimerDisabled(true); // already held: no second inhibition
         EXPECT_EQ(saver.inhibitedBy, QStringList{QCoreApplication::applicationName()});
@@ -75,7 +78,7 @@ TEST(ScreenDimming, InhibitsOnceAndReleasesItsCookie)
     }
     EXPECT_EQ(saver.released, (QList<uint>{41, 42}));
 
-    bus.unregisterService(DBusScreenDimming::Service);
+    bus.unregisterService(service);
     bus.unregisterObject(DBusScreenDimming::Path);
 }
 

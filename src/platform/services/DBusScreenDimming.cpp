@@ -14,7 +14,7 @@ namespace {
 constexpr int kCallTimeoutMs = 2000;
 
 // The session bus when it has a screen saver; otherwise an unconnected one and a log line.
-std::optional<QDBusConnection> screenSaverBus()
+std::optional<QDBusConnection> screenSaverBus(const QString &service)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -22,21 +22,26 @@ std::optional<QDBusConnection> screenSaverBus()
         return std::nullopt;
     }
     QDBusConnectionInterface *names = bus.interface();
-    if (!names || !names->isServiceRegistered(QString::fromLatin1(DBusScreenDimming::Service)).value()) {
+    if (!names || !names->isServiceRegistered(service).value()) {
         QV_LOG("no screen saver service on the session bus: the screen may dim");
         return std::nullopt;
     }
     return bus;
 }
 
-QDBusMessage screenSaverCall(const char *method)
+QDBusMessage screenSaverCall(const QString &service, const char *method)
 {
-    return QDBusMessage::createMethodCall(QString::fromLatin1(DBusScreenDimming::Service),
+    return QDBusMessage::createMethodCall(service,
                                           QString::fromLatin1(DBusScreenDimming::Path),
                                           QString::fromLatin1(DBusScreenDimming::Interface),
                                           QString::fromLatin1(method));
 }
 } // namespace
+
+DBusScreenDimming::DBusScreenDimming(QString service)
+    : m_service(std::move(service))
+{
+}
 
 DBusScreenDimming::~DBusScreenDimming()
 {
@@ -55,10 +60,10 @@ void DBusScreenDimming::setIdleTimerDisabled(bool disabled)
     }
     if (m_cookie)
         return;
-    const std::optional<QDBusConnection> bus = screenSaverBus();
+    const std::optional<QDBusConnection> bus = screenSaverBus(m_service);
     if (!bus)
         return;
-    QDBusMessage call = screenSaverCall("Inhibit");
+    QDBusMessage call = screenSaverCall(m_service, "Inhibit");
     call << QCoreApplication::applicationName() << QStringLiteral("Playing a workout class");
     const QDBusReply<uint> reply = bus->call(call, QDBus::Block, kCallTimeoutMs);
     if (!reply.isValid()) {
@@ -88,7 +93,7 @@ void DBusScreenDimming::releaseLocked()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    QDBusMessage call = screenSaverCall("UnInhibit");
+    QDBusMessage call = screenSaverCall(m_service, "UnInhibit");
     call << cookie;
     const QDBusMessage answer = bus.call(call, QDBus::Block, kCallTimeoutMs);
     if (answer.type() == QDBusMessage::ErrorMessage)

@@ -16,6 +16,9 @@ public:
     static constexpr const char *Path = "/org/freedesktop/ScreenSaver";
     static constexpr const char *Interface = "org.freedesktop.ScreenSaver";
 
+    // `service` is the bus name of the screen saver (tests use a name of their own, so that
+    // test processes sharing one session bus never reach each other's fake).
+    explicit DBusScreenDimming(QString service = QString::fromLatin1(Service));
     // Releases an inhibition still held.
     ~DBusScreenDimming() override;
 
@@ -28,6 +31,7 @@ public:
 private:
     void releaseLocked();
 
+    const QString m_service;
     mutable QMutex m_mutex;
     bool m_disabled = false;
     std::optional<uint> m_cookie;
