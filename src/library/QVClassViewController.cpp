@@ -212,7 +212,7 @@ void QVClassViewController::viewWillAppear(bool animated)
     adjustTrackListingTableHeight();
     setBlurredImageFromAPI();
     setClassInformationOnTop();
-    if (m_isDownLoading || m_transfer)
+    if (m_isDownLoading || m_transfer || m_completionWaitsForCommits)
         rotateImageInProgressView();
 }
 
@@ -600,7 +600,7 @@ bool QVClassViewController::connectedToNetworkviaWWAN() const
 void QVClassViewController::checkNetWork()
 {
     // One transfer at a time: taps while one runs, or while the warning waits, start nothing.
-    if (isTransferring())
+    if (isTransferring() || m_completionWaitsForCommits)
         return;
     m_isNetWorkNotAvailable = false;
     if (connectedToNetworkviaWiFi()) {
@@ -708,12 +708,66 @@ bool QVClassViewController::saveDownloadedMedia(const QByteArray &data, int clas
     const QString path = trackFilePath(classId, trackId);
     if (path.isEmpty())
         return false;
+    // The bytes go to the page cache here; the sync and the rename that make the track count as
+    // stored run in the background while the next track downloads.
     QString error;
-    if (!platform::Files::writeAtomically(path, data, &error)) {
+    const QString temporary = platform::Files::writeTemporary(path, data, &error);
+    if (temporary.isEmpty()) {
         QV_LOG("could not store track %d of class %d: %s", trackId, classId, qPrintable(error));
         return false;
     }
+    m_pendingCommitRows.push_back(m_currentDownLoadingIndex);
+    QPointer<QVClassViewController> self(this);
+    const int run = m_commitRun;
+    platform::Files::commitInBackground(temporary, path, [self, run, classId, trackId](bool committed, const QString &error) {
+        if (!committed)
+            QV_LOG("could not store track %d of class %d: %s", trackId, classId, qPrintable(error));
+        if (self)
+            self->commitFinished(run, committed, error);
+    });
     return true;
+}
+
+void QVClassViewController::commitFinished(int run, bool committed, const QString &error)
+{
+    Q_UNUSED(error);
+    if (run != m_commitRun || m_pendingCommitRows.empty())
+        return;
+    if (!committed) {
+        const int row = m_pendingCommitRows.front();
+        stopWithWriteAlert();
+        if (QVCustomClassCell *cell = visibleCell(row))
+            cell->vw_OverLayView()->show();
+        return;
+    }
+    m_pendingCommitRows.pop_front();
+    if (m_pendingCommitRows.empty() && m_completionWaitsForCommits)
+        finishRun();
+}
+
+void QVClassViewController::abandonCommits()
+{
+    // Waiting (rather than cancelling) leaves every body that arrived stored, and no file
+    // appears after whatever comes next, such as a removal.
+    platform::Files::waitForBackgroundCommits();
+    // A track whose commit failed is where the next run starts.
+    for (int row : m_pendingCommitRows) {
+        if (row < m_arrayTracks.size() && !fileExists(int(m_arrayTracks.at(row).track_id.value_or(0)))) {
+            m_currentDownLoadingIndex = std::min(m_currentDownLoadingIndex, row);
+            break;
+        }
+    }
+    m_pendingCommitRows.clear();
+    m_completionWaitsForCommits = false;
+    ++m_commitRun;
+}
+
+void QVClassViewController::stopWithWriteAlert()
+{
+    resetValuesAfterTracksDownLoaded(true);
+    stopWithAlert(QStringLiteral("Problem Downloading"),
+                  QStringLiteral("We're sorry, but the track could not be stored on this device. Please free up "
+                                 "some space and try again."));
 }
 
 void QVClassViewController::resetValuesAfterTracksDownLoaded(bool failed)
@@ -737,6 +791,18 @@ void QVClassViewController::continueDownloaLingTraksWithNextTrackID()
         return;
     }
     m_currentDownLoadingIndex = std::min<int>(m_currentDownLoadingIndex, int(m_arrayTracks.size()));
+    if (!m_pendingCommitRows.empty()) {
+        // Every body is here; the ring turns until the last files are synced.
+        m_completionWaitsForCommits = true;
+        rotateImageInProgressView();
+        return;
+    }
+    finishRun();
+}
+
+void QVClassViewController::finishRun()
+{
+    m_completionWaitsForCommits = false;
     m_vwBorderForDownloader->hide();
     platform::Animator::shared().stopRotation(m_ringImage);
     markClassComplete();
@@ -831,7 +897,7 @@ bool QVClassViewController::isClassComplete() const
 void QVClassViewController::stopDownLoading()
 {
     // Sign-out: the transfer ends quietly, with no callback, file or notice.
-    if (!m_transfer && !m_awaitingNetworkAnswer)
+    if (!m_transfer && !m_awaitingNetworkAnswer && m_pendingCommitRows.empty())
         return;
     m_runAnnounced = false;
     haltDownload();
@@ -870,6 +936,7 @@ void QVClassViewController::haltDownload()
         platform::Animator::shared().stopRotation(m_ringImage);
         m_syncButton->show();
     }
+    abandonCommits();
     if (m_runAnnounced) {
         m_runAnnounced = false;
         // The releases list stops showing the class as downloading.
@@ -889,6 +956,7 @@ void QVClassViewController::stopWithAlert(const QString &title, const QString &m
 void QVClassViewController::failDownload(const QString &reason)
 {
     QV_LOG("download of class %d failed: %s", m_currentClassId, qPrintable(reason));
+    abandonCommits();
     getTimeForDownload(false);
     resetValuesAfterTracksDownLoaded(true);
     showAlert(QStringLiteral("Problem Downloading"),
@@ -948,10 +1016,7 @@ void QVClassViewController::downloadBarFinished(platform::DownloadBar *bar, cons
         return;
     }
     if (!saveDownloadedMedia(body, transfer.classId, transfer.trackId)) {
-        resetValuesAfterTracksDownLoaded(true);
-        stopWithAlert(QStringLiteral("Problem Downloading"),
-                      QStringLiteral("We're sorry, but the track could not be stored on this device. Please free up "
-                                     "some space and try again."));
+        stopWithWriteAlert();
         return;
     }
     resetValuesAfterTracksDownLoaded(false);
@@ -971,7 +1036,7 @@ void QVClassViewController::downloadBarFailed(platform::DownloadBar *bar, const 
 
 void QVClassViewController::deleteCurrentClassFromServer()
 {
-    if (m_isDownLoading || isTransferring())
+    if (m_isDownLoading || isTransferring() || !m_pendingCommitRows.empty())
         return;
     QVAppDelegate *delegate = QVAppDelegate::shared();
     QVAudioControllerBase *player = delegate ? delegate->obj_QVAudioController() : nullptr;
@@ -995,6 +1060,8 @@ void QVClassViewController::deleteCurrentClassFromServer()
 
 void QVClassViewController::deleteClassFromStorage()
 {
+    // A track still being committed (by any screen) must not appear after the folder is emptied.
+    abandonCommits();
     const int classId = m_currentClassId;
     CoreDataManager &store = CoreDataManager::instance();
     const QList<Classes> found =

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QUrl>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -130,6 +131,8 @@ public:
     float getFreeDiskspace() const;
     // Writes a track's file whole or not at all; false when it could not be stored.
     bool saveDownloadedMedia(const QByteArray &data, int classId, int trackId);
+    // Tracks whose bodies arrived and whose files are still being synced into place.
+    int pendingCommits() const { return int(m_pendingCommitRows.size()); }
     void resetValuesAfterTracksDownLoaded(bool failed);
     void continueDownloaLingTraksWithNextTrackID();
     void getTimeForDownload(bool success);
@@ -188,6 +191,10 @@ private:
 
     bool isCurrent(platform::DownloadBar *bar) const;
     void endTransfer();
+    void commitFinished(int run, bool committed, const QString &error);
+    void abandonCommits();
+    void finishRun();
+    void stopWithWriteAlert();
     void failDownload(const QString &reason);
     void haltDownload();
     void stopWithAlert(const QString &title, const QString &message);
@@ -212,6 +219,12 @@ private:
     double m_percentageDownLoaded = 0.0;
     std::optional<double> m_downLoadStartSeconds;
     std::optional<Transfer> m_transfer;
+    // Rows whose files are still syncing, oldest first (they end in that order); a halted run
+    // bumps m_commitRun so their outcomes are ignored. The class is complete only once every
+    // commit has ended.
+    std::deque<int> m_pendingCommitRows;
+    int m_commitRun = 0;
+    bool m_completionWaitsForCommits = false;
 
     bool m_isMediaPlaying = false;
     bool m_isMediaPaused = false;

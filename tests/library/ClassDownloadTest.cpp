@@ -235,25 +235,60 @@ TEST_F(ClassDownloadTest, FreeSpaceFiguresKeepTheSafetyFactor)
     EXPECT_FLOAT_EQ(screen->getFreeDiskspace(), 3.15f);
 }
 
-// A track that cannot be written stops the run with an alert; nothing counts it as stored.
+// A track that cannot be written, or whose file cannot be put in place once written, stops the
+// run with an alert; nothing counts it as stored and the next run starts on it again.
 TEST_F(ClassDownloadTest, FailedWriteStopsTheDownloadWithAnAlert)
 {
-    const int classId = classIds().at(0);
-    // A file where the class folder should be: no track can be written under it.
-    ASSERT_TRUE(platform::Files::writeAtomically(folder(classId), "in the way"));
-    QPointer<QVClassViewController> screen = openClass(classId);
-    screen->syncButton()->click();
-    ASSERT_TRUE(waitFor([&] { return !alerts().isEmpty(); }));
+    struct Case {
+        const char *name;
+        std::function<void(int classId, int firstTrack)> block;
+        bool fetchesNoMore; // the failure is known before the next track starts
+    };
+    const Case cases[] = {
+        {"a file where the class folder should be",
+         [this](int classId, int) { ASSERT_TRUE(platform::Files::writeAtomically(folder(classId), "in the way")); },
+         true},
+        {"a folder under the first track's name",
+         [this](int classId, int firstTrack) {
+             ASSERT_TRUE(QDir().mkpath(folder(classId) + "/" + QString::number(firstTrack) + "/inside"));
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir fresh;
+        platform::Files::setDocumentsDirectory(fresh.path());
+        for (platform::AlertView *alert : platform::AlertView::visibleAlerts())
+            alert->dismiss(false);
+        platform::AlertView::resetRecord();
+        server->clearRequests();
+        seen.clear();
+        const int classId = classIds().at(0);
+        c.block(classId, trackIds(classId).first());
+        QPointer<QVClassViewController> screen = openClass(classId);
+        screen->syncButton()->click();
+        ASSERT_TRUE(waitFor([&] { return !alerts().isEmpty(); }));
 
-    EXPECT_EQ(alerts().first().title, QStringLiteral("Problem Downloading"));
-    EXPECT_EQ(audioRequests(), 1); // it did not go on to the next track
-    EXPECT_FALSE(screen->isAllTracksDownLoaded());
-    EXPECT_EQ(screen->currentDownLoadingIndex(), 0);
-    EXPECT_FALSE(seenNames().contains("CLASS-REMOVED"));
-    expectUsable(screen);
-    auto *cell = screen->visibleCell(0);
-    ASSERT_TRUE(cell);
-    EXPECT_TRUE(cell->vw_OverLayView()->isVisibleTo(cell));
+        EXPECT_EQ(alerts().first().title, QStringLiteral("Problem Downloading"));
+        EXPECT_EQ(alerts().first().message,
+                  QStringLiteral("We're sorry, but the track could not be stored on this device. Please free up some "
+                                 "space and try again."));
+        if (c.fetchesNoMore)
+            EXPECT_EQ(audioRequests(), 1);
+        EXPECT_FALSE(screen->isAllTracksDownLoaded());
+        EXPECT_FALSE(screen->fileExists(trackIds(classId).first()));
+        EXPECT_EQ(screen->currentDownLoadingIndex(), 0);
+        EXPECT_EQ(screen->pendingCommits(), 0);
+        EXPECT_FALSE(seenNames().contains("CLASS-REMOVED"));
+        expectUsable(screen);
+        auto *cell = screen->visibleCell(0);
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(cell->vw_OverLayView()->isVisibleTo(cell));
+        navigation->pop(false);
+        delegate->dropClassScreen(screen);
+        flushDeletes();
+    }
+    platform::Files::setDocumentsDirectory(documents.path());
 }
 
 TEST_F(ClassDownloadTest, TrackWithoutAudioAddressEndsTheRunWithAnAlert)
@@ -414,7 +449,7 @@ const char *const kChildFolderVariable = "QV_CLASS_DOWNLOAD_CHILD_FOLDER";
 class ClassDownloadChild : public ClassScreenFixture {};
 
 // Runs only inside the child process: downloads a class whose second track trickles, says
-// READY once that track is under way, and waits to be killed.
+// READY once the first track is stored and the second under way, and waits to be killed.
 TEST_F(ClassDownloadChild, SlowDownloadUntilKilled)
 {
     const QString target = qEnvironmentVariable(kChildFolderVariable);
@@ -426,7 +461,9 @@ TEST_F(ClassDownloadChild, SlowDownloadUntilKilled)
     server->script(audioPath(tracks.at(1)), sample::Script{.bytesPerSecond = 4000});
     QPointer<QVClassViewController> screen = openClass(classId);
     screen->syncButton()->click();
-    ASSERT_TRUE(waitFor([&] { return screen->currentDownLoadingIndex() == 1 && screen->isDownLoading(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return screen->currentDownLoadingIndex() == 1 && screen->isDownLoading() && screen->fileExists(tracks.at(0));
+    }));
     QTextStream(stdout) << "READY " << classId << " " << tracks.at(0) << " " << tracks.at(1) << Qt::endl;
     waitFor([] { return false; }, 60000);
 }

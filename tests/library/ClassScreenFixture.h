@@ -161,6 +161,7 @@ protected:
         window.reset();
         flushDeletes();
         platform::Dispatch::waitForBackground();
+        platform::Files::waitForBackgroundCommits();
         flushDeletes();
         server.reset();
         CoreDataManager::install(nullptr);
