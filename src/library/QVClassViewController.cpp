@@ -32,14 +32,8 @@
 #include "platform/ui/ViewHelpers.h"
 #include "platform/ui/Window.h"
 
-#if __has_include("core/api/QVAPIMapper.h")
 #include "core/api/QVAPIMapper.h"
-#define QV_HAS_API_CLIENT 1
-#endif
-#if __has_include("core/ui/UtilityClass.h")
 #include "core/ui/UtilityClass.h"
-#define QV_HAS_UTILITY_CLASS 1
-#endif
 
 #include <QDir>
 #include <QEvent>
@@ -141,13 +135,6 @@ QImage asset(const char *name)
 QSize pointSize(const char *name)
 {
     return platform::ImageAssets::pointSize(QLatin1String(name)).toSize();
-}
-
-void hideLoader()
-{
-#ifdef QV_HAS_UTILITY_CLASS
-    UtilityClass::HideLoader();
-#endif
 }
 
 } // namespace
@@ -514,12 +501,8 @@ void QVClassViewController::resetAudioFooterFrame(bool hide)
 
 void QVClassViewController::tutorialSetUp()
 {
-    platform::UserDefaults &defaults = platform::UserDefaults::shared();
-    if (defaults.boolForKey(qv::preferenceKey::ClassTutorialShown))
-        return;
-    defaults.setBool(qv::preferenceKey::ClassTutorialShown, true);
-    defaults.synchronize();
-    showTutorial();
+    if (UtilityClass::takeFirstShowing(qv::preferenceKey::ClassTutorialShown))
+        showTutorial();
 }
 
 QWidget *QVClassViewController::buildTutorialOverlay(int tag, qreal backgroundAlpha, const QString &imageName,
@@ -1044,18 +1027,11 @@ void QVClassViewController::deleteCurrentClassFromServer()
         return;
     const int classId = m_currentClassId;
     deleteClassFromStorage();
-#ifdef QV_HAS_UTILITY_CLASS
     UtilityClass::ShowLoader(QStringLiteral("Please Wait.."), this);
-#endif
-#ifdef QV_HAS_API_CLIENT
     if (delegate && delegate->apiMapper())
         delegate->apiMapper()->updateDeleteDownloadStatus(classId, QStringLiteral("false"));
     else
-        hideLoader();
-#else
-    Q_UNUSED(classId);
-    hideLoader();
-#endif
+        UtilityClass::HideLoader();
 }
 
 void QVClassViewController::deleteClassFromStorage()
@@ -1103,7 +1079,7 @@ void QVClassViewController::deleteClassFromStorage()
 
 void QVClassViewController::deleteClassFromCoredata(const platform::Notification &notification)
 {
-    hideLoader();
+    UtilityClass::HideLoader();
     if (notification.userInfo.value(key::CurrentClassId).toString().toInt() != m_currentClassId)
         return;
     if (notification.userInfo.value(key::Status).toString() != qv::notificationValue::Success) {

@@ -16,6 +16,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
+#include "core/ui/UtilityClass.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
@@ -467,13 +468,8 @@ void QVReleasesViewController::menuButtonFunction()
 
 void QVReleasesViewController::tutorialSetUp()
 {
-    platform::UserDefaults &defaults = platform::UserDefaults::shared();
-    if (defaults.boolForKey(qv::preferenceKey::ReleasesTutorialShown))
-        return;
-    // Written before it shows, so that it never shows twice even if the application ends now.
-    defaults.setBool(qv::preferenceKey::ReleasesTutorialShown, true);
-    defaults.synchronize();
-    showTutorial();
+    if (UtilityClass::takeFirstShowing(qv::preferenceKey::ReleasesTutorialShown))
+        showTutorial();
 }
 
 QWidget *QVReleasesViewController::makeTutorialButton(QWidget *parent, void (QVReleasesViewController::*action)())

@@ -3,6 +3,7 @@
 #include "core/services/ConfigKeys.h"
 #include "core/services/SVConfigService.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/services/DeviceIdentifier.h"
 #include "platform/ui/LoaderOverlay.h"
 #include "platform/ui/ViewController.h"
@@ -53,6 +54,16 @@ void UtilityClass::HideLoader()
 {
     if (g_loader)
         g_loader->hide(true);
+}
+
+bool UtilityClass::takeFirstShowing(const QString &flag)
+{
+    platform::UserDefaults &defaults = platform::UserDefaults::shared();
+    if (defaults.boolForKey(flag))
+        return false;
+    defaults.setBool(flag, true);
+    defaults.synchronize();
+    return true;
 }
 
 platform::LoaderOverlay *UtilityClass::activityIndicatorView()

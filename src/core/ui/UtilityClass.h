@@ -22,5 +22,10 @@ public:
     // The overlay shown last (the application delegate's activity indicator view).
     static platform::LoaderOverlay *activityIndicatorView();
 
+    // For overlays shown once per installation: answers true the first time for `flag` and sets
+    // the user-defaults flag before the caller shows anything, so it never shows twice even if
+    // the application ends right after.
+    static bool takeFirstShowing(const QString &flag);
+
     static QString deviceIdentifierDomain() { return QStringLiteral("com.lumenfold.quorvane"); }
 };
