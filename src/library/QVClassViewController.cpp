@@ -37,6 +37,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -671,11 +672,16 @@ void QVClassViewController::startDownLoadingTrackWithTrackID()
 
     rotateImageInProgressView();
     auto *bar = new platform::DownloadBar(address, kDownloadTimeoutSeconds, this, this);
+    // Written to disk as it arrives, so little is left to do once the last byte is in.
+    bar->setDestinationFile(temporaryTrackFilePath(path));
     m_transfer = Transfer{bar, m_currentClassId, int(*track.track_id), m_currentDownLoadingIndex};
     rotateImageInTrackListingTableWithCell(visibleCell(m_currentDownLoadingIndex));
 }
 
-float QVClassViewController::getFreeDiskspace() const
+namespace {
+// Free bytes of the data folder's volume in MiB, times 1.05; `alsoCounted` (bytes already
+// written for what is being checked) is added back.
+float freeMiB(qint64 alsoCounted)
 {
     const qint64 bytes = platform::Files::freeSpaceBytes(platform::Files::documentsDirectory());
     if (bytes <= 0) {
@@ -683,7 +689,13 @@ float QVClassViewController::getFreeDiskspace() const
                qPrintable(platform::Files::documentsDirectory()));
         return 0.0f;
     }
-    return float(double(bytes >> 20) * 1.05);
+    return float(double((bytes + alsoCounted) >> 20) * 1.05);
+}
+} // namespace
+
+float QVClassViewController::getFreeDiskspace() const
+{
+    return freeMiB(0);
 }
 
 bool QVClassViewController::saveDownloadedMedia(const QByteArray &data, int classId, int trackId)
@@ -699,6 +711,19 @@ bool QVClassViewController::saveDownloadedMedia(const QByteArray &data, int clas
         QV_LOG("could not store track %d of class %d: %s", trackId, classId, qPrintable(error));
         return false;
     }
+    commitTrackFile(temporary, path, classId, trackId);
+    return true;
+}
+
+QString QVClassViewController::temporaryTrackFilePath(const QString &trackFile)
+{
+    // Track files are named by number only: a name with letters is never taken for one.
+    return trackFile + QStringLiteral(".download.part");
+}
+
+// The track counts as stored once its file is synced and renamed into place, in the background.
+void QVClassViewController::commitTrackFile(const QString &temporary, const QString &path, int classId, int trackId)
+{
     m_pendingCommitRows.push_back(m_currentDownLoadingIndex);
     QPointer<QVClassViewController> self(this);
     const int run = m_commitRun;
@@ -708,7 +733,6 @@ bool QVClassViewController::saveDownloadedMedia(const QByteArray &data, int clas
         if (self)
             self->commitFinished(run, committed, error);
     });
-    return true;
 }
 
 void QVClassViewController::commitFinished(int run, bool committed, const QString &error)
@@ -976,28 +1000,8 @@ void QVClassViewController::downloadBarFinished(platform::DownloadBar *bar, cons
         return;
     const Transfer transfer = *m_transfer;
     endTransfer();
-
-    // Only a whole, successful answer is a track.
-    if (httpStatus < 200 || httpStatus > 299) {
-        failDownload(QStringLiteral("HTTP status %1").arg(httpStatus));
+    if (!answerIsTrack(httpStatus, body.size(), expectedLength, 0))
         return;
-    }
-    if (expectedLength >= 0 && body.size() < expectedLength) {
-        failDownload(QStringLiteral("%1 of %2 bytes").arg(body.size()).arg(expectedLength));
-        return;
-    }
-
-    const float freeMiB = getFreeDiskspace();
-    const float needMiB = float(body.size()) / 1024.0f / 1024.0f;
-    if (!(freeMiB > needMiB)) {
-        showAlert(QStringLiteral("Out of space"),
-                  QString::asprintf("There is only %.00fmb space left on your storage. Please free up at least "
-                                    "%.00fmb and try again",
-                                    double(freeMiB) / 1.05, double(needMiB)));
-        resetValuesAfterTracksDownLoaded(true);
-        haltDownload();
-        return;
-    }
     if (!saveDownloadedMedia(body, transfer.classId, transfer.trackId)) {
         stopWithWriteAlert();
         return;
@@ -1006,11 +1010,65 @@ void QVClassViewController::downloadBarFinished(platform::DownloadBar *bar, cons
     continueDownloaLingTraksWithNextTrackID();
 }
 
+void QVClassViewController::downloadBarFinishedIntoFile(platform::DownloadBar *bar, const QString &file,
+                                                        qint64 receivedLength, int httpStatus, qint64 expectedLength)
+{
+    const QString temporary = file; // the bar holding `file` goes away with the transfer
+    if (!isCurrent(bar)) {
+        QFile::remove(temporary);
+        return;
+    }
+    const Transfer transfer = *m_transfer;
+    endTransfer();
+    const QString path = trackFilePath(transfer.classId, transfer.trackId);
+    // The body is on disk already: the space check counts it as still free.
+    if (path.isEmpty() || !answerIsTrack(httpStatus, receivedLength, expectedLength, receivedLength)) {
+        QFile::remove(temporary);
+        return;
+    }
+    commitTrackFile(temporary, path, transfer.classId, transfer.trackId);
+    resetValuesAfterTracksDownLoaded(false);
+    continueDownloaLingTraksWithNextTrackID();
+}
+
+// Only a whole, successful answer with room for it is a track; otherwise the run stops here.
+bool QVClassViewController::answerIsTrack(int httpStatus, qint64 receivedLength, qint64 expectedLength,
+                                          qint64 alreadyOnDisk)
+{
+    if (httpStatus < 200 || httpStatus > 299) {
+        failDownload(QStringLiteral("HTTP status %1").arg(httpStatus));
+        return false;
+    }
+    if (expectedLength >= 0 && receivedLength < expectedLength) {
+        failDownload(QStringLiteral("%1 of %2 bytes").arg(receivedLength).arg(expectedLength));
+        return false;
+    }
+
+    const float free = freeMiB(alreadyOnDisk);
+    const float needMiB = float(receivedLength) / 1024.0f / 1024.0f;
+    if (!(free > needMiB)) {
+        showAlert(QStringLiteral("Out of space"),
+                  QString::asprintf("There is only %.00fmb space left on your storage. Please free up at least "
+                                    "%.00fmb and try again",
+                                    double(free) / 1.05, double(needMiB)));
+        resetValuesAfterTracksDownLoaded(true);
+        haltDownload();
+        return false;
+    }
+    return true;
+}
+
 void QVClassViewController::downloadBarFailed(platform::DownloadBar *bar, const QString &error)
 {
     if (!isCurrent(bar))
         return;
+    const bool writeFailed = bar->writeFailed();
     endTransfer();
+    if (writeFailed) {
+        QV_LOG("could not store a track of class %d: %s", m_currentClassId, qPrintable(error));
+        stopWithWriteAlert();
+        return;
+    }
     failDownload(error);
 }
 

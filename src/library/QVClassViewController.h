@@ -131,6 +131,8 @@ public:
     float getFreeDiskspace() const;
     // Writes a track's file whole or not at all; false when it could not be stored.
     bool saveDownloadedMedia(const QByteArray &data, int classId, int trackId);
+    // Where a track's body is written while it arrives; never a name that counts as stored.
+    static QString temporaryTrackFilePath(const QString &trackFile);
     // Tracks whose bodies arrived and whose files are still being synced into place.
     int pendingCommits() const { return int(m_pendingCommitRows.size()); }
     void resetValuesAfterTracksDownLoaded(bool failed);
@@ -173,6 +175,8 @@ public:
     void downloadBarUpdated(platform::DownloadBar *bar, double percent) override;
     void downloadBarFinished(platform::DownloadBar *bar, const QByteArray &body, int httpStatus,
                              qint64 expectedLength) override;
+    void downloadBarFinishedIntoFile(platform::DownloadBar *bar, const QString &file, qint64 receivedLength,
+                                     int httpStatus, qint64 expectedLength) override;
     void downloadBarFailed(platform::DownloadBar *bar, const QString &error) override;
 
 protected:
@@ -191,6 +195,8 @@ private:
 
     bool isCurrent(platform::DownloadBar *bar) const;
     void endTransfer();
+    bool answerIsTrack(int httpStatus, qint64 receivedLength, qint64 expectedLength, qint64 alreadyOnDisk);
+    void commitTrackFile(const QString &temporary, const QString &path, int classId, int trackId);
     void commitFinished(int run, bool committed, const QString &error);
     void abandonCommits();
     void finishRun();

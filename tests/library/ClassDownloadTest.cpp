@@ -395,6 +395,27 @@ TEST_F(ClassDownloadTest, SignOutStopsTheTransferWithoutCallbackFileOrNotice)
     EXPECT_EQ(audioRequests(), 1);
 }
 
+// A track's bytes go to disk while they arrive, under a name that never counts as the track.
+TEST_F(ClassDownloadTest, TrackIsWrittenWhileItArrivesUnderANameThatNeverCounts)
+{
+    const int classId = classIds().at(0);
+    const QList<int> tracks = trackIds(classId);
+    server->script(audioPath(tracks.at(0)), sample::Script{.bytesPerSecond = 20000});
+    QPointer<QVClassViewController> screen = openClass(classId);
+    screen->syncButton()->click();
+    const QString partial =
+        QFileInfo(QVClassViewController::temporaryTrackFilePath(folder(classId) + "/" + QString::number(tracks.at(0))))
+            .fileName();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(folder(classId) + "/" + partial).size() > 0; }));
+    EXPECT_EQ(folderEntries(classId), QStringList{partial});
+    EXPECT_FALSE(screen->fileExists(tracks.at(0)));
+    EXPECT_FALSE(screen->isClassComplete());
+
+    // Stopped half-way, nothing of the track is left.
+    screen->stopDownLoading();
+    EXPECT_TRUE(folderEntries(classId).isEmpty()) << qPrintable(folderEntries(classId).join(','));
+}
+
 TEST_F(ClassDownloadTest, TwoClassesDownloadAtOnceEachIntoItsOwnFolder)
 {
     const int first = classIds().at(0);

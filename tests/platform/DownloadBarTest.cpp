@@ -4,6 +4,10 @@
 
 #include <QPointer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
@@ -31,12 +35,28 @@ struct RecordingDelegate : DownloadBarDelegate {
         status = s;
         expected = e;
     }
+    void downloadBarFinishedIntoFile(DownloadBar *bar, const QString &f, qint64 received, int s, qint64 e) override
+    {
+        if (!takesFiles) {
+            DownloadBarDelegate::downloadBarFinishedIntoFile(bar, f, received, s, e);
+            return;
+        }
+        ++endings;
+        file = f;
+        receivedLength = received;
+        status = s;
+        expected = e;
+    }
     void downloadBarFailed(DownloadBar *, const QString &e) override
     {
         ++endings;
         error = e;
     }
     bool ended() const { return endings > 0; }
+
+    bool takesFiles = true;
+    std::optional<QString> file;
+    qint64 receivedLength = -1;
 
     std::vector<double> percents;
     std::optional<QByteArray> body;
@@ -291,6 +311,152 @@ TEST_F(DownloadBarTest, DelegateMayDeleteTheBarOrGoAwayDuringTheTransfer)
         recorder.reset();
         ASSERT_TRUE(waitUntil([&] { return !bar.isRunning(); }));
     }
+}
+
+// --- writing the body to a file as it arrives -------------------------------------------------
+
+class DownloadBarToFileTest : public DownloadBarTest {
+protected:
+    QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList leftIn(const QString &path) { return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(DownloadBarToFileTest, EachChunkLandsInTheFileAsItArrives)
+{
+    const QByteArray data = pattern(4 * 65536);
+    servePieces(server, "/track.mp3", data, 4);
+    const QString target = folder.filePath("made/on/demand/track.part");
+
+    DownloadBar bar(server.url("/track.mp3"), 15, &delegate);
+    bar.setDestinationFile(target);
+    std::vector<qint64> onDisk;
+    delegate.onUpdate = [&](DownloadBar *b) {
+        onDisk.push_back(QFileInfo(target).size());
+        EXPECT_EQ(onDisk.back(), b->receivedLength());
+    };
+    ASSERT_TRUE(waitUntil([&] { return delegate.ended(); }));
+
+    EXPECT_FALSE(delegate.error.has_value());
+    EXPECT_FALSE(delegate.body.has_value()); // the file instead of the body
+    EXPECT_EQ(delegate.file, target);
+    EXPECT_EQ(delegate.receivedLength, data.size());
+    EXPECT_EQ(delegate.status, 200);
+    EXPECT_EQ(delegate.expected, data.size());
+    EXPECT_EQ(contents(target), data);
+    ASSERT_GE(onDisk.size(), 4u);
+    EXPECT_LT(onDisk.front(), data.size());
+    EXPECT_DOUBLE_EQ(delegate.percents.back(), 100.0);
+
+    // The file is the delegate's now: the bar's end leaves it.
+    bar.stop();
+    EXPECT_EQ(contents(target), data);
+}
+
+TEST_F(DownloadBarToFileTest, ErrorStatusIsHandedOverWithItsFileAndUnclaimedFilesAreRemoved)
+{
+    server.server().Get("/missing", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 404;
+        res.set_content("<html>Not Found</html>", "text/html");
+    });
+    {
+        DownloadBar bar(server.url("/missing"), 15, &delegate);
+        bar.setDestinationFile(folder.filePath("404.part"));
+        ASSERT_TRUE(waitUntil([&] { return delegate.ended(); }));
+        EXPECT_EQ(delegate.status, 404);
+        EXPECT_EQ(delegate.receivedLength, 22);
+        EXPECT_EQ(contents(folder.filePath("404.part")), QByteArray("<html>Not Found</html>"));
+    }
+    QFile::remove(folder.filePath("404.part"));
+    {
+        // A delegate that takes no files is told with an empty body, and nothing is kept.
+        RecordingDelegate recorder;
+        recorder.takesFiles = false;
+        DownloadBar bar(server.url("/missing"), 15, &recorder);
+        bar.setDestinationFile(folder.filePath("404.part"));
+        ASSERT_TRUE(waitUntil([&] { return recorder.ended(); }));
+        EXPECT_EQ(recorder.status, 404);
+        EXPECT_EQ(recorder.body, QByteArray());
+        EXPECT_FALSE(recorder.file.has_value());
+    }
+    EXPECT_TRUE(leftIn(folder.path()).isEmpty()) << qPrintable(leftIn(folder.path()).join(','));
+}
+
+// Until the file is handed over it is the bar's: however the transfer ends, nothing is left.
+TEST_F(DownloadBarToFileTest, FailureStopOrTheBarsEndRemovesTheFile)
+{
+    servePieces(server, "/dropped", pattern(4000), 4, 2);
+    servePieces(server, "/slow", pattern(8000), 8);
+    servePieces(server, "/stall", pattern(4000), 4, 1, /*stall=*/true);
+    platform::VirtualTime time;
+
+    struct Case {
+        const char *name;
+        const char *path;
+        std::function<void(DownloadBar &)> end; // after the first chunk
+        bool failed;
+        bool stopFromCallback = false;
+    };
+    const Case cases[] = {
+        {"dropped mid-body", "/dropped", [](DownloadBar &) {}, true},
+        {"stalled past the time-out", "/stall",
+         [&time](DownloadBar &) {
+             waitUntil([] { return false; }, 50);
+             time.advance(15000);
+         },
+         true},
+        {"stopped", "/slow", [](DownloadBar &bar) { bar.stop(); }, false},
+        {"stopped from its own progress callback", "/slow", [](DownloadBar &) {}, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = folder.filePath(QStringLiteral("%1.part").arg(&c - cases));
+        RecordingDelegate recorder;
+        if (c.stopFromCallback)
+            recorder.onUpdate = [](DownloadBar *bar) { bar->stop(); };
+        DownloadBar bar(server.url(c.path), 15, &recorder);
+        bar.setDestinationFile(target);
+        ASSERT_TRUE(waitUntil([&] { return !recorder.percents.empty(); }));
+        c.end(bar);
+        waitUntil([&] { return recorder.ended(); }, c.failed ? 5000 : 300);
+        EXPECT_EQ(recorder.error.has_value(), c.failed);
+        EXPECT_FALSE(recorder.file.has_value());
+        EXPECT_FALSE(bar.writeFailed());
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+    {
+        // Deleted by its delegate in the middle of the transfer.
+        QPointer<DownloadBar> bar = new DownloadBar(server.url("/slow"), 15, &delegate);
+        bar->setDestinationFile(folder.filePath("deleted.part"));
+        delegate.onUpdate = [](DownloadBar *b) { delete b; };
+        ASSERT_TRUE(waitUntil([&] { return bar.isNull(); }));
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath("deleted.part")));
+    }
+    EXPECT_TRUE(leftIn(folder.path()).isEmpty()) << qPrintable(leftIn(folder.path()).join(','));
+}
+
+TEST_F(DownloadBarToFileTest, AFileThatCannotBeWrittenFailsTheBarAsAWriteFailure)
+{
+    servePieces(server, "/track", pattern(4000), 4);
+    QFile blocker(folder.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    DownloadBar bar(server.url("/track"), 15, &delegate);
+    bar.setDestinationFile(folder.filePath("not-a-folder/track.part"));
+    ASSERT_TRUE(waitUntil([&] { return delegate.ended(); }));
+    waitUntil([] { return false; }, 50);
+    EXPECT_EQ(delegate.endings, 1);
+    ASSERT_TRUE(delegate.error.has_value());
+    EXPECT_TRUE(bar.writeFailed());
+    EXPECT_FALSE(delegate.file.has_value());
+    EXPECT_TRUE(delegate.percents.empty());
+    EXPECT_EQ(leftIn(folder.path()), QStringList{"not-a-folder"});
 }
 
 } // namespace

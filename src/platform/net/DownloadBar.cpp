@@ -6,6 +6,9 @@
 #include "platform/net/HttpResponse.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -18,6 +21,8 @@ namespace {
 
 // Never reserve more than this up front, whatever the server announces.
 constexpr qint64 kMaxReserveBytes = qint64(512) * 1024 * 1024;
+// Written to a destination file in pieces of at most this much.
+constexpr qint64 kFileChunkBytes = qint64(1) * 1024 * 1024;
 
 // One manager for all bars, owned by the application: a finished or cancelled reply is
 // released with deleteLater, so it may outlive the bar that made it.
@@ -87,6 +92,7 @@ DownloadBar::DownloadBar(const QUrl &url, int timeoutSeconds, DownloadBarDelegat
 DownloadBar::~DownloadBar()
 {
     releaseReply();
+    removeDestination();
 }
 
 void DownloadBar::stop()
@@ -97,14 +103,26 @@ void DownloadBar::stop()
     m_idleTimer->stop();
     releaseReply();
     m_body = QByteArray();
+    removeDestination();
+}
+
+void DownloadBar::setDestinationFile(const QString &path)
+{
+    if (m_done || m_received > 0 || m_file)
+        return;
+    m_destination = path;
 }
 
 void DownloadBar::onMetaData()
 {
     restartIdleTimer();
     m_expectedLength = announcedLength(m_reply);
-    if (m_expectedLength > 0 && m_body.isEmpty())
+    if (!m_destination.isEmpty()) {
+        if (!openDestination())
+            return;
+    } else if (m_expectedLength > 0 && m_body.isEmpty()) {
         m_body.reserve(qsizetype(std::min(m_expectedLength, kMaxReserveBytes)));
+    }
 }
 
 void DownloadBar::onReadyRead()
@@ -113,14 +131,20 @@ void DownloadBar::onReadyRead()
     const qint64 available = m_reply->bytesAvailable();
     if (available <= 0)
         return;
-    // Read straight into the body so each chunk is copied once.
-    const qsizetype before = m_body.size();
-    m_body.resize(before + qsizetype(available));
-    const qint64 read = m_reply->read(m_body.data() + before, available);
-    m_body.resize(before + qsizetype(std::max<qint64>(read, 0)));
+    if (!m_destination.isEmpty()) {
+        if (!appendToDestination(available))
+            return;
+    } else {
+        // Read straight into the body so each chunk is copied once.
+        const qsizetype before = m_body.size();
+        m_body.resize(before + qsizetype(available));
+        const qint64 read = m_reply->read(m_body.data() + before, available);
+        m_body.resize(before + qsizetype(std::max<qint64>(read, 0)));
+        m_received = m_body.size();
+    }
 
     if (m_expectedLength > 0)
-        m_percent = double(m_body.size()) * 100.0 / double(m_expectedLength);
+        m_percent = double(m_received) * 100.0 / double(m_expectedLength);
     if (delegateAlive())
         m_delegate->downloadBarUpdated(this, m_percent);
 }
@@ -130,9 +154,17 @@ void DownloadBar::onFinished()
     if (m_done)
         return;
     m_idleTimer->stop();
-    if (m_reply->bytesAvailable() > 0)
-        m_body += m_reply->readAll();
-    const HttpResponse response = HttpResponse::fromFinishedReply(m_reply, std::move(m_body));
+    const bool toFile = !m_destination.isEmpty();
+    if (m_reply->bytesAvailable() > 0) {
+        if (toFile) {
+            if (!appendToDestination(m_reply->bytesAvailable()))
+                return;
+        } else {
+            m_body += m_reply->readAll();
+            m_received = m_body.size();
+        }
+    }
+    const HttpResponse response = HttpResponse::fromFinishedReply(m_reply, toFile ? QByteArray() : std::move(m_body));
     m_body = QByteArray();
     releaseReply();
     if (response.transportError) {
@@ -140,9 +172,27 @@ void DownloadBar::onFinished()
         fail(response.errorString);
         return;
     }
+    if (toFile) {
+        // An empty answer still leaves a file; the file is whole once it is closed.
+        if (!openDestination())
+            return;
+        m_file->close();
+        if (m_file->error() != QFileDevice::NoError) {
+            failToWrite(m_file->errorString());
+            return;
+        }
+    }
     m_done = true;
-    if (delegateAlive())
+    if (!delegateAlive()) {
+        removeDestination();
+        return;
+    }
+    if (toFile) {
+        m_ownsDestination = false; // the delegate's now
+        m_delegate->downloadBarFinishedIntoFile(this, m_destination, m_received, response.status, m_expectedLength);
+    } else {
         m_delegate->downloadBarFinished(this, response.body, response.status, m_expectedLength);
+    }
 }
 
 void DownloadBar::fail(const QString &error)
@@ -152,8 +202,77 @@ void DownloadBar::fail(const QString &error)
     m_done = true;
     m_idleTimer->stop();
     m_body = QByteArray();
+    removeDestination();
     if (delegateAlive())
         m_delegate->downloadBarFailed(this, error);
+}
+
+bool DownloadBar::openDestination()
+{
+    if (m_file)
+        return true;
+    m_ownsDestination = true;
+    if (!QDir().mkpath(QFileInfo(m_destination).absolutePath())) {
+        failToWrite(QStringLiteral("cannot create the folder of %1").arg(m_destination));
+        return false;
+    }
+    auto file = std::make_unique<QFile>(m_destination);
+    // Unbuffered: each chunk goes straight to the system, nothing waits in this process.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        failToWrite(file->errorString());
+        return false;
+    }
+    m_file = std::move(file);
+    return true;
+}
+
+// Moves what the reply holds to the file through one small reused buffer.
+bool DownloadBar::appendToDestination(qint64 available)
+{
+    if (!openDestination())
+        return false;
+    while (available > 0) {
+        const qint64 want = std::min(available, kFileChunkBytes);
+        if (m_body.size() < want)
+            m_body.resize(qsizetype(want));
+        const qint64 read = m_reply->read(m_body.data(), want);
+        if (read <= 0)
+            break;
+        if (m_file->write(m_body.constData(), read) != read) {
+            failToWrite(m_file->errorString());
+            return false;
+        }
+        m_received += read;
+        available -= read;
+    }
+    return true;
+}
+
+void DownloadBar::failToWrite(const QString &error)
+{
+    QV_LOG("cannot write the download to its file: %s", qPrintable(error));
+    m_writeFailed = true;
+    releaseReply();
+    fail(error);
+}
+
+void DownloadBar::removeDestination()
+{
+    if (m_file)
+        m_file->close();
+    m_file.reset();
+    if (m_ownsDestination) {
+        m_ownsDestination = false;
+        QFile::remove(m_destination);
+    }
+}
+
+void DownloadBarDelegate::downloadBarFinishedIntoFile(DownloadBar *bar, const QString &file, qint64 receivedLength,
+                                                      int httpStatus, qint64 expectedLength)
+{
+    Q_UNUSED(receivedLength);
+    QFile::remove(file);
+    downloadBarFinished(bar, QByteArray(), httpStatus, expectedLength);
 }
 
 // Detaches the reply so nothing more reaches this bar. It is deleted later, since this may

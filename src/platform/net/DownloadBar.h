@@ -4,18 +4,24 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 #include <QUrl>
 #include <memory>
 
+class QFile;
 class QNetworkReply;
 
 namespace platform {
 
 class Timer;
 
-// Fetches one http(s) address into memory, bypassing every cache, and tells its delegate about
-// progress, the whole answer, or a failure. It starts as soon as it is made. stop() cancels with
-// no callback after it. The HTTP status is handed over, not judged.
+// Fetches one http(s) address, bypassing every cache, and tells its delegate about progress, the
+// whole answer, or a failure. It starts as soon as it is made. stop() cancels with no callback
+// after it. The HTTP status is handed over, not judged.
+//
+// The body is kept in memory unless setDestinationFile() names a file: then each chunk is
+// appended to that file as it arrives, and the delegate gets the file instead of the body.
+// Until it is handed over the file is the bar's: a failure, stop() or the bar's end removes it.
 class DownloadBar : public QObject {
     Q_OBJECT
 public:
@@ -25,14 +31,25 @@ public:
 
     void stop();
 
+    // Call right after construction, before the event loop runs again. The file (and its
+    // folders) is made when the answer arrives, and anything already there is overwritten.
+    void setDestinationFile(const QString &path);
+    QString destinationFile() const { return m_destination; }
+    // The bar failed because its destination file could not be written.
+    bool writeFailed() const { return m_writeFailed; }
+
     QUrl url() const { return m_url; }
     bool isRunning() const { return !m_done; }
     // -1 until the answer announces a size.
     qint64 expectedLength() const { return m_expectedLength; }
-    qint64 receivedLength() const { return m_body.size(); }
+    qint64 receivedLength() const { return m_received; }
     double percentComplete() const { return m_percent; }
 
 private:
+    bool openDestination();
+    bool appendToDestination(qint64 available);
+    void failToWrite(const QString &error);
+    void removeDestination();
     void onMetaData();
     void onReadyRead();
     void onFinished();
@@ -49,6 +66,11 @@ private:
     Timer *m_idleTimer;
     int m_timeoutMs;
     QByteArray m_body;
+    QString m_destination;
+    std::unique_ptr<QFile> m_file;
+    bool m_ownsDestination = false; // a file of ours may be at m_destination
+    bool m_writeFailed = false;
+    qint64 m_received = 0;
     qint64 m_expectedLength = -1;
     double m_percent = 0.0;
     bool m_done = false;

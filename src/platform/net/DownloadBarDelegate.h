@@ -25,8 +25,15 @@ public:
     // announced.
     virtual void downloadBarFinished(DownloadBar *bar, const QByteArray &body, int httpStatus,
                                      qint64 expectedLength) = 0;
-    // No connection, a dropped connection, or no data for the bar's time-out.
+    // No connection, a dropped connection, or no data for the bar's time-out; for a bar that
+    // writes to a file, also a failed write (DownloadBar::writeFailed() tells which).
     virtual void downloadBarFailed(DownloadBar *bar, const QString &error) = 0;
+    // Instead of downloadBarFinished for a bar that writes to a file: the answer arrived whole,
+    // whatever its status, and its `receivedLength` bytes are in `file`, which is now the
+    // delegate's to keep or remove. Unless overridden the file is removed and
+    // downloadBarFinished is told with an empty body.
+    virtual void downloadBarFinishedIntoFile(DownloadBar *bar, const QString &file, qint64 receivedLength,
+                                             int httpStatus, qint64 expectedLength);
 
 private:
     friend class DownloadBar;
