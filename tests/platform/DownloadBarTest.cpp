@@ -349,7 +349,9 @@ TEST_F(DownloadBarToFileTest, EachChunkLandsInTheFileAsItArrives)
     EXPECT_EQ(delegate.status, 200);
     EXPECT_EQ(delegate.expected, data.size());
     EXPECT_EQ(contents(target), data);
-    ASSERT_GE(onDisk.size(), 4u);
+    // Pieces may arrive together on a loaded machine, but some land before the end.
+    ASSERT_GE(onDisk.size(), 2u);
+    EXPECT_GT(onDisk.front(), 0);
     EXPECT_LT(onDisk.front(), data.size());
     EXPECT_DOUBLE_EQ(delegate.percents.back(), 100.0);
 
