@@ -15,6 +15,10 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -23,6 +27,8 @@ namespace {
 constexpr qint64 kMaxReserveBytes = qint64(512) * 1024 * 1024;
 // Written to a destination file in pieces of at most this much.
 constexpr qint64 kFileChunkBytes = qint64(1) * 1024 * 1024;
+// The system is asked to start writing a destination file to disk after each this much.
+constexpr qint64 kWriteBackBytes = qint64(4) * 1024 * 1024;
 
 // One manager for all bars, owned by the application: a finished or cancelled reply is
 // released with deleteLater, so it may outlive the bar that made it.
@@ -176,6 +182,7 @@ void DownloadBar::onFinished()
         // An empty answer still leaves a file; the file is whole once it is closed.
         if (!openDestination())
             return;
+        startWriteBack(true);
         m_file->close();
         if (m_file->error() != QFileDevice::NoError) {
             failToWrite(m_file->errorString());
@@ -245,7 +252,23 @@ bool DownloadBar::appendToDestination(qint64 available)
         m_received += read;
         available -= read;
     }
+    startWriteBack(false);
     return true;
+}
+
+// Starts the disk writes of what the file holds without waiting for them, so that little is
+// left for the sync that makes the file durable once it is whole.
+void DownloadBar::startWriteBack(bool all)
+{
+#ifdef Q_OS_LINUX
+    const qint64 pending = m_received - m_writeBackFrom;
+    if (!m_file || pending <= 0 || (!all && pending < kWriteBackBytes))
+        return;
+    ::sync_file_range(m_file->handle(), m_writeBackFrom, pending, SYNC_FILE_RANGE_WRITE);
+    m_writeBackFrom = m_received;
+#else
+    Q_UNUSED(all);
+#endif
 }
 
 void DownloadBar::failToWrite(const QString &error)

@@ -48,6 +48,7 @@ public:
 private:
     bool openDestination();
     bool appendToDestination(qint64 available);
+    void startWriteBack(bool all);
     void failToWrite(const QString &error);
     void removeDestination();
     void onMetaData();
@@ -71,6 +72,7 @@ private:
     bool m_ownsDestination = false; // a file of ours may be at m_destination
     bool m_writeFailed = false;
     qint64 m_received = 0;
+    qint64 m_writeBackFrom = 0; // bytes of the file whose disk writes were started
     qint64 m_expectedLength = -1;
     double m_percent = 0.0;
     bool m_done = false;
