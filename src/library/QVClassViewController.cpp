@@ -33,6 +33,7 @@
 #include "platform/ui/Window.h"
 
 #include "core/api/QVAPIMapper.h"
+#include "core/ui/TutorialButton.h"
 #include "core/ui/UtilityClass.h"
 
 #include <QDir>
@@ -515,16 +516,7 @@ QWidget *QVClassViewController::buildTutorialOverlay(int tag, qreal backgroundAl
     platform::setViewTag(overlay, tag);
     new platform::ImageView(imageFrame, platform::ImageAssets::image(imageName), overlay);
 
-    auto *button = new platform::Button(QRect(10, device.content_view_height() - 20, 300, 40));
-    button->setCornerRadius(5);
-    button->setTitle(QStringLiteral("Ok, Got It"));
-    button->setFont(platform::Fonts::light(18));
-    button->setBackgroundColor(kOrange);
-    button->setDimsWhenPressed(false);
-    connect(button, &platform::Button::pressed, button, [button] {
-        // Paler while held; the overlay goes on release, so nothing sets it back.
-        button->setBackgroundColor(QColor(212, 99, 58, int(0.7 * 255)));
-    });
+    platform::Button *button = TutorialButton::make();
     connect(button, &platform::Button::clicked, this, [this, done] { (this->*done)(); });
     platform::addSubview(overlay, button);
     overlay->show();

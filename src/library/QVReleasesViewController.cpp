@@ -16,6 +16,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
+#include "core/ui/TutorialButton.h"
 #include "core/ui/UtilityClass.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
@@ -474,18 +475,7 @@ void QVReleasesViewController::tutorialSetUp()
 
 QWidget *QVReleasesViewController::makeTutorialButton(QWidget *parent, void (QVReleasesViewController::*action)())
 {
-    const Device &device = QVAppDelegate::getDevice();
-    auto *button = new platform::Button(QRect(10, device.content_view_height() - 20, 300, 40), parent);
-    button->setCornerRadius(5);
-    button->setTitle(QStringLiteral("Ok, Got It"));
-    button->setFont(platform::Fonts::light(18));
-    button->setBackgroundColor(kOrange);
-    button->setDimsWhenPressed(false);
-    connect(button, &platform::Button::pressed, button, [button] {
-        QColor pressed = kOrange;
-        pressed.setAlphaF(0.7);
-        button->setBackgroundColor(pressed);
-    });
+    platform::Button *button = TutorialButton::make(parent);
     connect(button, &platform::Button::clicked, this, action);
     return button;
 }
