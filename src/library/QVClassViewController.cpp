@@ -883,14 +883,17 @@ bool QVClassViewController::fileExists(int trackId) const
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-bool QVClassViewController::isClassComplete() const
+bool QVClassViewController::allTrackFilesExist(int classId, const QList<Excersises> &tracks)
 {
-    if (m_arrayTracks.isEmpty())
-        return false;
-    return std::all_of(m_arrayTracks.begin(), m_arrayTracks.end(), [this](const Excersises &track) {
-        const QString path = trackFilePath(m_currentClassId, track.track_id);
+    return std::all_of(tracks.begin(), tracks.end(), [classId](const Excersises &track) {
+        const QString path = trackFilePath(classId, track.track_id);
         return !path.isEmpty() && QFileInfo(path).isFile();
     });
+}
+
+bool QVClassViewController::isClassComplete() const
+{
+    return !m_arrayTracks.isEmpty() && allTrackFilesExist(m_currentClassId, m_arrayTracks);
 }
 
 void QVClassViewController::stopDownLoading()

@@ -148,6 +148,8 @@ public:
 
     // The file of a track of a class; empty when an id is not fit to name a file.
     static QString trackFilePath(int classId, std::optional<qint64> trackId);
+    // True when a file exists for every one of `tracks` (true for no tracks at all).
+    static bool allTrackFilesExist(int classId, const QList<Excersises> &tracks);
     static QString classFolderPath(int classId);
 
     // --- removal

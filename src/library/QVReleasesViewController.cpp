@@ -412,10 +412,7 @@ bool QVReleasesViewController::totalNumberOfTracks(int classId)
     CoreDataManager &store = CoreDataManager::instance();
     const QList<Classes> classes = store.findWhere<Classes>(StoreFilter::equals(QStringLiteral("id"), classId));
     const QList<Excersises> tracks = classes.isEmpty() ? QList<Excersises>() : store.excersises_in_class(classes.constFirst());
-    const QString folder = platform::Files::documentPath(QStringLiteral("Downloads/%1").arg(classId));
-    return std::all_of(tracks.begin(), tracks.end(), [&](const Excersises &track) {
-        return track.track_id && QFileInfo(folder + QLatin1Char('/') + QString::number(*track.track_id)).isFile();
-    });
+    return QVClassViewController::allTrackFilesExist(classId, tracks);
 }
 
 void QVReleasesViewController::didSelectRow(int row)
