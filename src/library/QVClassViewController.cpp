@@ -1,13 +1,13 @@
 #include "library/QVClassViewController.h"
 
-#include "core/app/QVAppDelegate.h"
-#include "core/app/QVAudioControllerBase.h"
-#include "core/app/StorageKeys.h"
+#include "core/common/QVAppShell.h"
+#include "core/common/QVAudioControllerBase.h"
+#include "core/common/StorageKeys.h"
 #include "core/services/SVAnalyticsService.h"
 #include "core/services/SVReachability.h"
 #include "core/store/CoreDataManager.h"
-#include "core/ui/Device.h"
-#include "core/ui/NotificationNames.h"
+#include "core/common/Device.h"
+#include "core/common/NotificationNames.h"
 #include "library/QVCustomClassCell.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
@@ -33,8 +33,8 @@
 #include "platform/ui/Window.h"
 
 #include "core/api/QVAPIMapper.h"
-#include "core/ui/TutorialButton.h"
-#include "core/ui/UtilityClass.h"
+#include "core/common/TutorialButton.h"
+#include "core/common/UtilityClass.h"
 
 #include <QDir>
 #include <QEvent>
@@ -170,7 +170,7 @@ QVClassViewController::~QVClassViewController()
 void QVClassViewController::loadView()
 {
     auto *root = new QWidget;
-    root->resize(platform::Window::kWidth, QVAppDelegate::getDevice().screen_height());
+    root->resize(platform::Window::kWidth, QVAppShell::getDevice().screen_height());
     root->setAutoFillBackground(true);
     QPalette palette = root->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -183,7 +183,7 @@ void QVClassViewController::viewDidLoad()
 {
     platform::ViewController::viewDidLoad();
     m_shouldWarnOnNetworkDownload = true;
-    if (QVAppDelegate *delegate = QVAppDelegate::shared())
+    if (QVAppShell *delegate = QVAppShell::shared())
         if (platform::NavigationController *navigation = delegate->navigationControllerWelcome())
             navigation->setNavigationBarHidden(true);
     getTracksFromLocalDB();
@@ -241,7 +241,7 @@ void QVClassViewController::setUp()
     center.addObserver(this, note::ClassRemoved, [this](const N &n) { deleteClassFromCoredata(n); });
 
     QWidget *root = view();
-    const Device &device = QVAppDelegate::getDevice();
+    const Device &device = QVAppShell::getDevice();
     const bool modern = Device::isVersion7OrLater();
 
     m_imgvwBackgroundImg = new platform::ImageView(root);
@@ -329,7 +329,7 @@ void QVClassViewController::setUp()
 
 void QVClassViewController::setBlurredImageFromAPI()
 {
-    QVAppDelegate *delegate = QVAppDelegate::shared();
+    QVAppShell *delegate = QVAppShell::shared();
     const QImage picture = delegate ? delegate->img_bgAudioPlayer() : QImage();
     m_imgvwClassImage->setImage(picture);
     QPointer<platform::ImageView> background = m_imgvwBackgroundImg;
@@ -362,7 +362,7 @@ void QVClassViewController::adjustTrackListingTableHeight()
 
 bool QVClassViewController::isAudioPlayerPlaying() const
 {
-    QVAppDelegate *delegate = QVAppDelegate::shared();
+    QVAppShell *delegate = QVAppShell::shared();
     QVAudioControllerBase *player = delegate ? delegate->obj_QVAudioController() : nullptr;
     return player && player->isPlaying();
 }
@@ -378,7 +378,7 @@ void QVClassViewController::syncClassDetailsWithServer()
     if (isAudioPlayerPlaying())
         m_isMediaPlaying = true;
     loadChoreListingPage(int(m_arrayTracks.first().track_id.value_or(0)), 0);
-    QVAppDelegate *delegate = QVAppDelegate::shared();
+    QVAppShell *delegate = QVAppShell::shared();
     if (!delegate)
         return;
     if (QVAudioControllerBase *player = delegate->obj_QVAudioController())
@@ -406,7 +406,7 @@ void QVClassViewController::loadChoreListingPage(int trackId, int trackNumber)
         routineFactory() ? routineFactory()(request) : makeStandIn(QStringLiteral("Routine"), false);
     if (!routine)
         return;
-    QVAppDelegate *delegate = QVAppDelegate::shared();
+    QVAppShell *delegate = QVAppShell::shared();
     platform::NavigationController *navigation = delegate ? delegate->navigationControllerWelcome() : nullptr;
     if (!navigation)
         navigation = navigationController();
@@ -440,7 +440,7 @@ void QVClassViewController::showVideo()
 {
     if (m_arrayTracks.isEmpty())
         return;
-    QVAppDelegate *delegate = QVAppDelegate::shared();
+    QVAppShell *delegate = QVAppShell::shared();
     if (isAudioPlayerPlaying()) {
         delegate->obj_QVAudioController()->playOrPause();
         if (platform::Window *window = platform::Window::main())
@@ -463,7 +463,7 @@ void QVClassViewController::showVideo()
 
 void QVClassViewController::BackButtonFucn()
 {
-    QVAppDelegate *delegate = QVAppDelegate::shared();
+    QVAppShell *delegate = QVAppShell::shared();
     platform::NavigationController *navigation = delegate ? delegate->navigationControllerWelcome() : nullptr;
     if (!navigation)
         navigation = navigationController();
@@ -490,7 +490,7 @@ void QVClassViewController::actionSheetClickedButtonAtIndex(int buttonIndex)
 
 void QVClassViewController::resetAudioFooterFrame(bool hide)
 {
-    QVAppDelegate *delegate = QVAppDelegate::shared();
+    QVAppShell *delegate = QVAppShell::shared();
     platform::Window *window = platform::Window::main();
     if (!delegate || !window || !delegate->isAudioPlaying())
         return;
@@ -510,7 +510,7 @@ void QVClassViewController::tutorialSetUp()
 QWidget *QVClassViewController::buildTutorialOverlay(int tag, qreal backgroundAlpha, const QString &imageName,
                                                      const QRect &imageFrame, void (QVClassViewController::*done)())
 {
-    const Device &device = QVAppDelegate::getDevice();
+    const Device &device = QVAppShell::getDevice();
     QWidget *overlay = colouredView(view(), QRect(0, 0, 320, device.content_view_height() + 44),
                                     QColor(0, 0, 0, int(backgroundAlpha * 255)));
     platform::setViewTag(overlay, tag);
@@ -526,7 +526,7 @@ QWidget *QVClassViewController::buildTutorialOverlay(int tag, qreal backgroundAl
 
 void QVClassViewController::showTutorial()
 {
-    const Device &device = QVAppDelegate::getDevice();
+    const Device &device = QVAppShell::getDevice();
     QWidget *overlay = buildTutorialOverlay(kTagTutorialOne, 0.9, QStringLiteral("class-learn1.png"),
                                             QRect(0, 200, 320, 114), &QVClassViewController::okGotItButtonAction);
     platform::Animator::setOpacity(overlay, 0.9);
@@ -1074,7 +1074,7 @@ void QVClassViewController::deleteCurrentClassFromServer()
 {
     if (m_isDownLoading || isTransferring() || !m_pendingCommitRows.empty())
         return;
-    QVAppDelegate *delegate = QVAppDelegate::shared();
+    QVAppShell *delegate = QVAppShell::shared();
     QVAudioControllerBase *player = delegate ? delegate->obj_QVAudioController() : nullptr;
     if (player && player->currentClassId().toInt() == m_currentClassId && m_isMediaPlaying)
         return;
@@ -1117,7 +1117,7 @@ void QVClassViewController::deleteClassFromStorage()
     }
 
     // The cache lets this screen go later (deleteLater), so it stays valid to the end of this call.
-    if (QVAppDelegate *delegate = QVAppDelegate::shared())
+    if (QVAppShell *delegate = QVAppShell::shared())
         delegate->dropClassScreen(this);
     platform::NotificationCenter::defaultCenter().postOnMainThread(note::ReleaseDataReceivedForDeleteClass);
 
@@ -1236,7 +1236,7 @@ void QVClassViewController::resetTableCellAfterPlayingMedia(int row)
 
 QVClassViewController *QVClassViewController::screenForClass(const QVariant &classIdValue)
 {
-    QVAppDelegate *delegate = QVAppDelegate::shared();
+    QVAppShell *delegate = QVAppShell::shared();
     if (!delegate || !classIdValue.isValid())
         return nullptr;
     return qobject_cast<QVClassViewController *>(delegate->findClassScreen(classIdValue.toString().toInt()));

@@ -1,12 +1,12 @@
 #include "library/QVReleasesViewController.h"
 
 #include "core/api/QVAPIMapper.h"
-#include "core/app/QVAppDelegate.h"
-#include "core/app/StorageKeys.h"
+#include "core/common/QVAppShell.h"
+#include "core/common/StorageKeys.h"
 #include "core/services/SVAnalyticsService.h"
 #include "core/store/CoreDataManager.h"
-#include "core/ui/Device.h"
-#include "core/ui/NotificationNames.h"
+#include "core/common/Device.h"
+#include "core/common/NotificationNames.h"
 #include "library/QVArtworkThumbnails.h"
 #include "library/QVClassViewController.h"
 #include "library/QVCustomReleaseCell.h"
@@ -16,8 +16,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
-#include "core/ui/TutorialButton.h"
-#include "core/ui/UtilityClass.h"
+#include "core/common/TutorialButton.h"
+#include "core/common/UtilityClass.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
@@ -86,9 +86,9 @@ bool sameClassId(const QString &a, const QString &b)
     return okA && okB && left == right;
 }
 
-QVAppDelegate *appDelegate()
+QVAppShell *appDelegate()
 {
-    return QVAppDelegate::shared();
+    return QVAppShell::shared();
 }
 
 } // namespace
@@ -106,7 +106,7 @@ QVReleasesViewController::~QVReleasesViewController()
 void QVReleasesViewController::viewDidLoad()
 {
     SVAnalyticsService::shared().screen(QStringLiteral("CLASS_LIST_VIEWED"));
-    if (QVAppDelegate *delegate = appDelegate(); delegate && delegate->navigationControllerWelcome())
+    if (QVAppShell *delegate = appDelegate(); delegate && delegate->navigationControllerWelcome())
         delegate->navigationControllerWelcome()->setNavigationBarHidden(true);
     setUp();
     m_tableViewReleases->reloadData();
@@ -115,7 +115,7 @@ void QVReleasesViewController::viewDidLoad()
 
 void QVReleasesViewController::setUp()
 {
-    const Device &device = QVAppDelegate::getDevice();
+    const Device &device = QVAppShell::getDevice();
     const bool modern = Device::isVersion7OrLater();
     QWidget *root = view();
     root->setAutoFillBackground(true);
@@ -277,7 +277,7 @@ void QVReleasesViewController::reloadTableViewDataSource()
     const std::optional<QString> token = platform::Keychain::shared().stringForKey(qv::sessionKey::Token);
     if (!token || token->isEmpty())
         return;
-    QVAppDelegate *delegate = appDelegate();
+    QVAppShell *delegate = appDelegate();
     if (delegate && delegate->apiMapper())
         delegate->apiMapper()->getReleasesData(*token, false);
 }
@@ -419,12 +419,12 @@ void QVReleasesViewController::didSelectRow(int row)
 {
     if (row < 0 || row >= m_sortedReleases.size())
         return;
-    QVAppDelegate *delegate = appDelegate();
+    QVAppShell *delegate = appDelegate();
     if (delegate) {
         auto *cell = qobject_cast<QVCustomReleaseCell *>(m_tableViewReleases->cellAt(row));
         QImage picture = cell ? cell->imageViewThumbnail->image() : QImage();
         if (picture.isNull()) {
-            const bool tall = QVAppDelegate::getDevice().is_iphone5();
+            const bool tall = QVAppShell::getDevice().is_iphone5();
             picture = platform::ImageAssets::image(tall ? QStringLiteral("Default-568h.png") : QStringLiteral("Default.png"));
         }
         delegate->setImg_bgAudioPlayer(picture);
@@ -440,7 +440,7 @@ void QVReleasesViewController::didSelectRow(int row)
 
 void QVReleasesViewController::gotoclasspage(int classId)
 {
-    QVAppDelegate *delegate = appDelegate();
+    QVAppShell *delegate = appDelegate();
     if (!delegate || !delegate->navigationControllerWelcome())
         return;
     platform::NavigationController *navigation = delegate->navigationControllerWelcome();
@@ -460,7 +460,7 @@ void QVReleasesViewController::gotoclasspage(int classId)
 
 void QVReleasesViewController::menuButtonFunction()
 {
-    if (QVAppDelegate *delegate = appDelegate())
+    if (QVAppShell *delegate = appDelegate())
         delegate->ViewMenu();
 }
 
@@ -479,7 +479,7 @@ QWidget *QVReleasesViewController::makeTutorialButton(QWidget *parent, void (QVR
 
 void QVReleasesViewController::showTutorial()
 {
-    const Device &device = QVAppDelegate::getDevice();
+    const Device &device = QVAppShell::getDevice();
     auto *overlay = new platform::ImageView(QRect(0, 0, 320, device.content_view_height() + 44), QImage());
     overlay->setBackgroundColor(QColor(0, 0, 0, qRound(0.9 * 255)));
     overlay->setUserInteractionEnabled(true);
@@ -495,7 +495,7 @@ void QVReleasesViewController::okGotItButtonAction()
         platform::removeFromSuperview(step);
         step->deleteLater(); // the tapped button lies on it
     }
-    const Device &device = QVAppDelegate::getDevice();
+    const Device &device = QVAppShell::getDevice();
     const int height = device.content_view_height() + 44;
     auto *overlay = new platform::ImageView(QRect(0, 0, 320, height), QImage());
     overlay->setUserInteractionEnabled(true);

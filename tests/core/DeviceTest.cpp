@@ -1,5 +1,5 @@
-#include "core/ui/Device.h"
-#include "platform/foundation/FixedDeviceProfile.h"
+#include "core/common/Device.h"
+#include "support/FixedDeviceProfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/services/SVAnalyticsService.h"
-#include "platform/services/RecordingAnalyticsRouter.h"
+#include "support/RecordingAnalyticsRouter.h"
 
 #include <gtest/gtest.h>
 

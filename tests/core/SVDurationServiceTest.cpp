@@ -1,5 +1,5 @@
 #include "core/services/SVDurationService.h"
-#include "platform/foundation/VirtualTime.h"
+#include "support/VirtualTime.h"
 
 #include <gtest/gtest.h>
 

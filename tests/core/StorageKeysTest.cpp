@@ -1,4 +1,4 @@
-#include "core/app/StorageKeys.h"
+#include "core/common/StorageKeys.h"
 #include "platform/foundation/Keychain.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/services/SVConfigService.h"
-#include "core/ui/UtilityClass.h"
-#include "platform/services/RecordingDeviceIdentifier.h"
+#include "core/common/UtilityClass.h"
+#include "support/RecordingDeviceIdentifier.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/LoaderOverlay.h"
 #include "platform/ui/ViewController.h"

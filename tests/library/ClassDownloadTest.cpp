@@ -1,6 +1,6 @@
-#include "ClassScreenFixture.h"
+#include "support/ClassScreenFixture.h"
 
-#include "platform/foundation/VirtualTime.h"
+#include "support/VirtualTime.h"
 #include "platform/net/DownloadBar.h"
 
 #include <QProcess>

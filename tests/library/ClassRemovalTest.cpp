@@ -1,9 +1,9 @@
-#include "ClassScreenFixture.h"
+#include "support/ClassScreenFixture.h"
 
 #include "core/api/QVAPIMapper.h"
-#include "core/ui/UtilityClass.h"
+#include "core/common/UtilityClass.h"
 #include "platform/foundation/Keychain.h"
-#include "platform/foundation/MemoryKeychain.h"
+#include "support/MemoryKeychain.h"
 #include "platform/ui/LoaderOverlay.h"
 
 using namespace classtest;

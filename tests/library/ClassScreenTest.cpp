@@ -1,4 +1,4 @@
-#include "ClassScreenFixture.h"
+#include "support/ClassScreenFixture.h"
 
 #include "platform/ui/GifView.h"
 #include "platform/ui/ImageView.h"

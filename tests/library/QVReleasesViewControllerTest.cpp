@@ -1,5 +1,5 @@
-#include "core/ui/NotificationNames.h"
-#include "core/app/QVMenuController.h"
+#include "core/common/NotificationNames.h"
+#include "app/QVMenuController.h"
 #include "library/QVArtworkThumbnails.h"
 #include "library/QVClassViewController.h"
 #include "library/QVCustomReleaseCell.h"

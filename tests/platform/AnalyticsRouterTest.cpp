@@ -1,7 +1,7 @@
-#include "FreshDocumentsTest.h"
+#include "support/FreshDocumentsTest.h"
 
 #include "platform/services/FileAnalyticsRouter.h"
-#include "platform/services/RecordingAnalyticsRouter.h"
+#include "support/RecordingAnalyticsRouter.h"
 
 #include <QDateTime>
 #include <QDir>

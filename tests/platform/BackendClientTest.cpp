@@ -1,4 +1,4 @@
-#include "FreshDocumentsTest.h"
+#include "support/FreshDocumentsTest.h"
 
 #include "platform/services/LocalBackendClient.h"
 

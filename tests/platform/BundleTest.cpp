@@ -1,6 +1,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceProfile.h"
-#include "platform/foundation/FixedDeviceProfile.h"
+#include "support/FixedDeviceProfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "FreshDocumentsTest.h"
+#include "support/FreshDocumentsTest.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/services/SignalCrashReporter.h"

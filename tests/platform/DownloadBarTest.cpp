@@ -1,4 +1,4 @@
-#include "platform/foundation/VirtualTime.h"
+#include "support/VirtualTime.h"
 #include "platform/net/DownloadBar.h"
 #include "support/LocalHttpServer.h"
 

@@ -1,5 +1,5 @@
 #include "platform/foundation/Log.h"
-#include "platform/foundation/MemoryKeychain.h"
+#include "support/MemoryKeychain.h"
 #include "platform/foundation/SecretServiceKeychain.h"
 
 #include <QDir>

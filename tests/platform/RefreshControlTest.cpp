@@ -3,7 +3,7 @@
 #include "platform/ui/TableCell.h"
 #include "platform/ui/TableView.h"
 
-#include "Touch.h"
+#include "support/Touch.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "platform/ui/TableCell.h"
 #include "platform/ui/TableView.h"
 
-#include "Touch.h"
+#include "support/Touch.h"
 
 #include <QLabel>
 #include <QSet>

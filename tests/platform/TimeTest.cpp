@@ -1,7 +1,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Timer.h"
-#include "platform/foundation/VirtualTime.h"
+#include "support/VirtualTime.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "platform/foundation/Files.h"
-#include "platform/foundation/MemoryUserDefaults.h"
+#include "support/MemoryUserDefaults.h"
 #include "platform/foundation/SettingsUserDefaults.h"
 
 #include <QSettings>

@@ -1,6 +1,6 @@
 #include "platform/ui/ValueSlider.h"
 
-#include "Touch.h"
+#include "support/Touch.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
-#include "platform/foundation/FixedDeviceProfile.h"
+#include "support/FixedDeviceProfile.h"
 #include "platform/ui/ViewHelpers.h"
 
 #include <QPointer>

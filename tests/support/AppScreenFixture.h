@@ -3,7 +3,7 @@
 // A fixture for the application's screens: the shell's doubles (keychain, user defaults,
 // analytics, device, network, virtual time, instant animations), a fresh store, and an
 // application launched signed out against the sample server's member API.
-#include "core/ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "core/api/ObjectMapper.h"
 #include "core/store/CoreDataManager.h"
 #include "platform/ui/AlertView.h"

@@ -1,9 +1,9 @@
 #include "core/api/QVAPIMapper.h"
 
-#include "core/app/StorageKeys.h"
+#include "core/common/StorageKeys.h"
 #include "core/services/SVConfigService.h"
-#include "core/ui/NotificationNames.h"
-#include "core/ui/UtilityClass.h"
+#include "core/common/NotificationNames.h"
+#include "core/common/UtilityClass.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "platform/net/ReachabilityMonitor.h"
+
 #include <QObject>
 #include <QPointer>
-
-namespace platform {
-class ReachabilityMonitor;
-}
 
 // Holder of the reachability of a public probe host. Holds nothing until the monitor's first
 // callback, so until then every network test reads "no network".

@@ -1,0 +1,34 @@
+// Entry point: hands control to the application loop with the application delegate.
+#include "app/QVAppDelegate.h"
+#include "platform/ui/Fonts.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Lumenfold"));
+    QApplication::setApplicationName(QStringLiteral("Quorvane"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Quorvane members hub"));
+    parser.addHelpOption();
+    const QCommandLineOption apiHost(
+        QStringLiteral("api-host"),
+        QStringLiteral("Server host[:port][/prefix] to use instead of the configured one "
+                       "(also QV_API_HOST)."),
+        QStringLiteral("host"));
+    parser.addOption(apiHost);
+    parser.process(app);
+
+    platform::Fonts::registerAll();
+
+    QVAppDelegate delegate;
+    QString host = parser.value(apiHost);
+    if (host.isEmpty())
+        host = qEnvironmentVariable("QV_API_HOST");
+    delegate.setApiHostOverride(host);
+    delegate.didFinishLaunchingWithOptions();
+    return QApplication::exec();
+}

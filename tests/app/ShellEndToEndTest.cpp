@@ -1,0 +1,158 @@
+// The whole application in this process against the sample server: welcome, sign-in, releases,
+// programme menu, and a restart that signs in with the stored session.
+#include "support/ShellFixture.h"
+
+#include "SampleServer.h"
+#include "app/QVMenuController.h"
+#include "app/QVRootViewController.h"
+#include "app/QVWelcomeViewController.h"
+#include "signin/QVLoginViewController.h"
+#include "core/store/CoreDataManager.h"
+#include "library/QVCustomReleaseCell.h"
+#include "library/QVReleasesViewController.h"
+#include "platform/foundation/Files.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+
+using namespace shelltest;
+
+namespace {
+
+// The class names of a programme, most recently updated first, as the server holds them.
+QStringList newestFirst(const sample::SampleServer &server, int programmeId)
+{
+    const sample::Programme *programme = server.catalogue().findProgramme(programmeId);
+    if (!programme)
+        return {};
+    QList<sample::WorkoutClass> classes = programme->classes;
+    std::sort(classes.begin(), classes.end(),
+              [](const sample::WorkoutClass &a, const sample::WorkoutClass &b) { return a.updatedAt > b.updatedAt; });
+    QStringList names;
+    for (const sample::WorkoutClass &aClass : classes)
+        names.append(aClass.name);
+    return names;
+}
+
+// The class names the releases list shows, row by row.
+QStringList shownClasses(QVReleasesViewController *releases)
+{
+    QStringList names;
+    platform::TableView *table = releases->tableViewReleases();
+    for (int row = 0; row < table->numberOfRows(); ++row) {
+        table->scrollToRow(row);
+        auto *cell = qobject_cast<QVCustomReleaseCell *>(table->cellAt(row));
+        names.append(cell ? cell->_lbl_heading->text() : QString());
+    }
+    return names;
+}
+
+class ShellEndToEndTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        virtualTime = false;
+        previousDocuments = platform::Files::documentsDirectory();
+        platform::Files::setDocumentsDirectory(data.path());
+        CoreDataManager::install(std::make_unique<CoreDataManager>(data.filePath(QStringLiteral("Quorvane.sqlite"))));
+        ASSERT_TRUE(server.start());
+    }
+
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        server.stop();
+        CoreDataManager::install(nullptr);
+        platform::Files::setDocumentsDirectory(previousDocuments);
+    }
+
+    template <class T> T *waitForTop(int timeoutMs = 15000)
+    {
+        T *top = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                platform::NavigationController *tree = delegate->navigationControllerWelcome();
+                top = tree ? qobject_cast<T *>(tree->topViewController()) : nullptr;
+                return top && !tree->isTransitioning();
+            },
+            timeoutMs);
+        return top;
+    }
+
+    QTemporaryDir data;
+    QString previousDocuments;
+    sample::SampleServer server;
+};
+
+} // namespace
+
+TEST_F(ShellEndToEndTest, SignInBrowseProgrammesAndRestartWithTheStoredSession)
+{
+    const sample::Account account = server.instructor();
+
+    // First start: nobody is signed in.
+    launch(server.apiHost());
+    auto *welcome = waitForTop<QVWelcomeViewController>();
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_EQ(welcome, delegate->welcomeViewController());
+
+    QTest::mouseClick(welcome->signInButton(), Qt::LeftButton);
+    auto *login = waitForTop<QVLoginViewController>();
+    ASSERT_NE(login, nullptr);
+    QTest::keyClicks(login->txt_email_address(), account.email);
+    QTest::keyClicks(login->txt_password(), account.password);
+    QTest::mouseClick(login->btn_sign_in(), Qt::LeftButton);
+
+    auto *releases = waitForTop<QVReleasesViewController>();
+    ASSERT_NE(releases, nullptr);
+    EXPECT_EQ(releases, delegate->viewControllerReleases());
+    EXPECT_EQ(keychain->stringForKey(QStringLiteral("token")), server.tokenFor(account.email));
+    EXPECT_EQ(releases->intProgramId(), 4);
+    EXPECT_EQ(releases->labelHeading()->text(), server.catalogue().findProgramme(4)->name);
+    const QStringList resistance = newestFirst(server, 4);
+    ASSERT_FALSE(resistance.isEmpty());
+    EXPECT_EQ(shownClasses(releases), resistance);
+
+    // The menu came up after the sign-in; it switches the programme.
+    QVMenuController *menu = delegate->obj_QVMenuController();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->view()->geometry().top(), 0);
+    struct Choice {
+        int button;
+        int programme;
+    };
+    for (const Choice &choice : {Choice{2, 6}, Choice{3, 5}}) {
+        SCOPED_TRACE(choice.programme);
+        delegate->ViewMenu();
+        QTest::mouseClick(menu->buttons().at(choice.button), Qt::LeftButton);
+        EXPECT_GT(menu->view()->geometry().top(), QVAppDelegate::getDevice().screen_height());
+        EXPECT_EQ(releases->intProgramId(), choice.programme);
+        EXPECT_EQ(releases->labelHeading()->text(), server.catalogue().findProgramme(choice.programme)->name);
+        EXPECT_EQ(shownClasses(releases), newestFirst(server, choice.programme));
+    }
+
+    // A new start with the same data folder and keychain signs in with the stored session.
+    delegate.reset();
+    flushDeletes();
+    server.clearRequests();
+    launch(server.apiHost());
+    EXPECT_EQ(delegate->window()->rootViewController(), static_cast<platform::ViewController *>(delegate->rootView()));
+    auto *home = waitForTop<QVReleasesViewController>();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home, delegate->viewControllerReleases());
+    EXPECT_EQ(delegate->navigationControllerWelcome()->viewControllers(), QList<platform::ViewController *>{home});
+    bool tokenSignIn = false;
+    for (const sample::ReceivedRequest &request : server.requests())
+        tokenSignIn |= request.path.endsWith(QStringLiteral("m/qz/auth.json"))
+                       && request.fields.value(QStringLiteral("token")) == server.tokenFor(account.email);
+    EXPECT_TRUE(tokenSignIn);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownClasses(home) == resistance; }, 10000));
+    EXPECT_EQ(home->intProgramId(), 4);
+}

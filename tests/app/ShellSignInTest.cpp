@@ -1,0 +1,178 @@
+// Start-up and return to the foreground with a stored session, against a local server.
+#include "support/ShellFixture.h"
+
+#include "SampleServer.h"
+#include "app/QVMenuController.h"
+#include "app/QVRootViewController.h"
+#include "core/common/NotificationNames.h"
+#include "library/QVReleasesViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace shelltest;
+
+namespace {
+
+// A loopback port on which nothing listens.
+int closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+int countRequests(const sample::SampleServer &server, const QString &method, const QString &path)
+{
+    int count = 0;
+    for (const sample::ReceivedRequest &request : server.requests())
+        if (request.method == method && request.path.endsWith(path))
+            ++count;
+    return count;
+}
+
+class ShellSignInTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        launchedBefore();
+        platform::AlertView::resetRecord();
+    }
+
+    bool waitForHomeTree(int timeoutMs = 10000)
+    {
+        return QTest::qWaitFor(
+            [this] {
+                platform::NavigationController *tree = delegate->navigationControllerWelcome();
+                return tree && tree->viewControllers().value(0) == delegate->viewControllerReleases();
+            },
+            timeoutMs);
+    }
+
+    void expectHomeTree()
+    {
+        platform::NavigationController *tree = delegate->navigationControllerWelcome();
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(delegate->window()->rootViewController(), tree);
+        QVReleasesViewController *releases = delegate->viewControllerReleases();
+        ASSERT_NE(releases, nullptr);
+        EXPECT_EQ(tree->viewControllers(), QList<platform::ViewController *>{releases});
+        EXPECT_TRUE(tree->isNavigationBarHidden());
+        EXPECT_EQ(releases->intProgramId(), 4);
+        // The splash is gone and the menu lies over the releases.
+        EXPECT_NE(delegate->rootView()->view()->parentWidget(), delegate->window());
+        ASSERT_NE(delegate->obj_QVMenuController(), nullptr);
+        EXPECT_EQ(delegate->obj_QVMenuController()->view()->geometry().topLeft(), QPoint(0, 0));
+    }
+};
+
+} // namespace
+
+TEST_F(ShellSignInTest, StoredTokenWithoutNetworkShowsTheSplashThenTheHomeTree)
+{
+    storeToken(QStringLiteral("session-token"));
+    launch(QStringLiteral("127.0.0.1:%1").arg(closedPort()));
+    EXPECT_EQ(delegate->window()->rootViewController(), static_cast<platform::ViewController *>(delegate->rootView()));
+    EXPECT_EQ(delegate->navigationControllerWelcome(), nullptr);
+
+    ASSERT_TRUE(waitForHomeTree());
+    expectHomeTree();
+    // The failure carried no error body: nothing is shown.
+    EXPECT_TRUE(platform::AlertView::shownSinceReset().isEmpty());
+    EXPECT_EQ(keychain->stringForKey(QStringLiteral("token")), QStringLiteral("session-token"));
+}
+
+TEST_F(ShellSignInTest, TheSplashEndsWhenTheServerNeverAnswers)
+{
+    // Accepts the connection and never answers a byte.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket *> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] { held.append(silent.nextPendingConnection()); });
+
+    storeToken(QStringLiteral("session-token"));
+    launch(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !held.isEmpty(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(delegate->window()->rootViewController(), static_cast<platform::ViewController *>(delegate->rootView()));
+
+    time->advance(64 * 1000);
+    EXPECT_EQ(delegate->window()->rootViewController(), static_cast<platform::ViewController *>(delegate->rootView()));
+    time->advance(1000);
+    expectHomeTree();
+
+    // The answer that comes after all is not acted on again.
+    platform::NavigationController *tree = delegate->navigationControllerWelcome();
+    QVReleasesViewController *releases = delegate->viewControllerReleases();
+    releases->setIntProgramId(6);
+    platform::NotificationCenter::defaultCenter().post(qv::notification::AutoLoginStatus);
+    EXPECT_EQ(delegate->navigationControllerWelcome(), tree);
+    EXPECT_EQ(releases->intProgramId(), 6);
+}
+
+TEST_F(ShellSignInTest, ForegroundReturnSignsInAgainAndKeepsThePageTree)
+{
+    sample::SampleServer server;
+    ASSERT_TRUE(server.start());
+    const sample::Account account = server.instructor();
+    storeToken(server.tokenFor(account.email));
+    launch(server.apiHost());
+    ASSERT_TRUE(waitForHomeTree());
+    platform::NavigationController *tree = delegate->navigationControllerWelcome();
+    QVReleasesViewController *releases = delegate->viewControllerReleases();
+    delegate->CloseMenu();
+    const QRect menuFrame = delegate->obj_QVMenuController()->view()->geometry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countRequests(server, "GET", "m/qz/releases") == 1; }));
+    server.clearRequests();
+
+    delegate->window()->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->isEnteredBackground(); }));
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    delegate->window()->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->isEnteredBackground(); }, 10000));
+    EXPECT_EQ(countRequests(server, "POST", "m/qz/auth.json"), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countRequests(server, "GET", "m/qz/releases") == 1; }));
+    for (const sample::ReceivedRequest &request : server.requests()) {
+        if (request.path.endsWith(QStringLiteral("m/qz/auth.json")))
+            EXPECT_EQ(request.fields.value(QStringLiteral("token")), server.tokenFor(account.email));
+        if (request.path.endsWith(QStringLiteral("m/qz/releases")))
+            EXPECT_EQ(request.headers.value(QStringLiteral("token")), server.tokenFor(account.email));
+    }
+
+    EXPECT_EQ(delegate->navigationControllerWelcome(), tree);
+    EXPECT_EQ(delegate->viewControllerReleases(), releases);
+    EXPECT_EQ(tree->viewControllers(), QList<platform::ViewController *>{releases});
+    EXPECT_EQ(delegate->obj_QVMenuController()->view()->geometry(), menuFrame);
+}
+
+TEST_F(ShellSignInTest, HomePageAgainReusesTheReleasesScreenWithoutARefresh)
+{
+    sample::SampleServer server;
+    ASSERT_TRUE(server.start());
+    storeToken(server.tokenFor(server.instructor().email));
+    launch(server.apiHost());
+    ASSERT_TRUE(waitForHomeTree());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countRequests(server, "GET", "m/qz/releases") == 1; }));
+    QPointer<QVReleasesViewController> releases = delegate->viewControllerReleases();
+    QPointer<platform::NavigationController> firstTree = delegate->navigationControllerWelcome();
+
+    releases->setIntProgramId(6);
+    delegate->loadHomePage();
+    flushDeletes();
+    ASSERT_TRUE(releases);
+    EXPECT_EQ(delegate->viewControllerReleases(), releases);
+    EXPECT_EQ(releases->intProgramId(), 4);
+    EXPECT_FALSE(firstTree);
+    expectHomeTree();
+    QTest::qWait(200);
+    EXPECT_EQ(countRequests(server, "GET", "m/qz/releases"), 1);
+}

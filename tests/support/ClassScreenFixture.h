@@ -1,0 +1,289 @@
+#pragma once
+
+#include "SampleServer.h"
+#include "core/api/ObjectMapper.h"
+#include "app/QVAppDelegate.h"
+#include "core/common/QVAudioControllerBase.h"
+#include "core/services/SVReachability.h"
+#include "core/store/CoreDataManager.h"
+#include "core/common/NotificationNames.h"
+#include "library/QVClassViewController.h"
+#include "library/QVCustomClassCell.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Files.h"
+#include "support/FixedDeviceProfile.h"
+#include "support/MemoryUserDefaults.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/ReachabilityMonitor.h"
+#include "platform/services/AnalyticsRouter.h"
+#include "support/RecordingAnalyticsRouter.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "core/common/Device.h"
+#include "support/FakeNetworkStatusSource.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+// Scripts name only the fields they set.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace classtest {
+
+// A notice as an observer saw it.
+struct Seen {
+    QString name;
+    QVariantMap object;
+    QVariantMap userInfo;
+};
+
+// An audio player that only says which class it holds and whether it plays.
+class FakeAudioPlayer : public QVAudioControllerBase {
+public:
+    QString currentClassId() const override { return classId; }
+    void setCurrentClassId(const QString &id) override { classId = id; }
+    int current_index() const override { return index; }
+    void setCurrent_index(int i) override { index = i; }
+    void setArrayTracks(const QList<Excersises> &) override {}
+    void SetUp() override {}
+    void releaseAudioPlayer() override { playing = false; }
+    bool isPlaying() const override { return playing; }
+    void playOrPause() override { playing = !playing; }
+
+    QString classId;
+    int index = 0;
+    bool playing = false;
+};
+
+// Keeps running the event loop until `done` holds or `ms` have passed.
+inline bool waitFor(const std::function<bool()> &done, int ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+inline void flushDeletes()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// A class screen on a page tree over a releases stand-in, against the sample server's catalogue
+// mapped into a fresh store, with a fresh data folder, fake network (Wi-Fi), recorded analytics
+// and instant animations.
+class ClassScreenFixture : public ::testing::Test {
+protected:
+    static constexpr int kClassA = 0; // index into classIds()
+
+    void SetUp() override
+    {
+        platform::Fonts::registerAll();
+        ASSERT_TRUE(documents.isValid());
+        previousDocuments = platform::Files::documentsDirectory();
+        platform::Files::setDocumentsDirectory(documents.path());
+
+        platform::UserDefaults::install(std::make_unique<platform::MemoryUserDefaults>());
+        platform::UserDefaults::shared().setBool(QStringLiteral("CLASS-TUTORIAL-SHOWN"), true);
+        auto analytics = std::make_unique<platform::RecordingAnalyticsRouter>();
+        this->analytics = analytics.get();
+        platform::AnalyticsRouter::install(std::move(analytics));
+        platform::DeviceProfile::install(std::make_unique<platform::FixedDeviceProfile>(568, QStringLiteral("7.0")));
+        QVAppDelegate::resetDevice();
+        network = testsupport::FakeNetworkStatusSource::installNew();
+        platform::Animator::shared().setInstant(true);
+        // The reachability holder answers once its monitor has reported.
+        ASSERT_TRUE(waitFor([] { return SVReachability::shared().reachability() != nullptr; }));
+
+        server = std::make_unique<sample::SampleServer>(serverOptions());
+        ASSERT_TRUE(server->start());
+
+        auto store = std::make_unique<CoreDataManager>(documents.filePath(QStringLiteral("store.sqlite")));
+        CoreDataManager::install(std::move(store));
+        const MappingResult mapped =
+            ObjectMapper(CoreDataManager::sharedInstance()).mapReleases(server->catalogue().releasesJson(server->baseUrl()));
+        ASSERT_TRUE(mapped.success) << qPrintable(mapped.error);
+
+        window = std::make_unique<platform::Window>(568);
+        window->makeKeyAndVisible();
+        delegate = std::make_unique<QVAppDelegate>();
+        releases = new platform::ViewController;
+        releases->setTitle(QStringLiteral("Releases"));
+        navigation = new platform::NavigationController(releases);
+        window->setRootViewController(navigation);
+        delegate->setNavigationControllerWelcome(navigation);
+
+        platform::AlertView::resetRecord();
+        for (const QLatin1String name : {qv::notification::DownloadStarted, qv::notification::DownloadCompleted,
+                                         qv::notification::ClassRemoved,
+                                         qv::notification::ReleaseDataReceivedForDeleteClass}) {
+            platform::NotificationCenter::defaultCenter().addObserver(
+                &observer, name, [this](const platform::Notification &n) {
+                    seen.append({n.name, n.object.toMap(), n.userInfo});
+                });
+        }
+    }
+
+    void TearDown() override
+    {
+        platform::NotificationCenter::defaultCenter().removeObserver(&observer);
+        for (platform::AlertView *alert : platform::AlertView::visibleAlerts())
+            alert->dismiss(false);
+        for (platform::ActionSheet *sheet : platform::ActionSheet::visibleSheets())
+            sheet->deleteLater();
+        delegate->setObj_QVAudioController(nullptr);
+        delete player.data();
+        window->setRootViewController(nullptr);
+        delegate.reset();
+        window.reset();
+        flushDeletes();
+        platform::Dispatch::waitForBackground();
+        platform::Files::waitForBackgroundCommits();
+        flushDeletes();
+        server.reset();
+        CoreDataManager::install(nullptr);
+        platform::Files::setFreeSpaceOverride(std::nullopt);
+        platform::Files::setDocumentsDirectory(previousDocuments);
+        platform::Animator::shared().setInstant(false);
+        platform::NetworkStatusSource::install(nullptr);
+        platform::AnalyticsRouter::install(nullptr);
+        platform::DeviceProfile::install(nullptr);
+        QVAppDelegate::resetDevice();
+        platform::UserDefaults::install(nullptr);
+    }
+
+    virtual sample::ServerOptions serverOptions() const { return {}; }
+
+    // The sample classes of programme 4, in catalogue order.
+    QList<int> classIds() const
+    {
+        QList<int> ids;
+        for (const sample::Programme &programme : server->catalogue().programmes)
+            if (programme.id == 4)
+                for (const sample::WorkoutClass &aClass : programme.classes)
+                    ids.append(aClass.id);
+        return ids;
+    }
+    const sample::WorkoutClass &sampleClass(int classId) const { return *server->catalogue().findClass(classId); }
+    // Track ids of a class in the screen's order (ascending).
+    QList<int> trackIds(int classId) const
+    {
+        QList<int> ids = sampleClass(classId).trackIds;
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    QString audioPath(int trackId) const { return server->catalogue().findTrack(trackId)->audioPath(); }
+
+    // What the releases screen does when a class is opened the first time.
+    QVClassViewController *openClass(int classId)
+    {
+        auto *screen = new QVClassViewController;
+        screen->setCurrentClassId(classId);
+        screen->setSelectedReleaseCellID(0);
+        delegate->addClassScreen(screen, classId);
+        navigation->push(screen, false);
+        return screen;
+    }
+
+    static QString folder(int classId) { return platform::Files::documentPath(QStringLiteral("Downloads/%1").arg(classId)); }
+    static QStringList folderEntries(int classId)
+    {
+        QStringList entries = QDir(folder(classId)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        entries.sort();
+        return entries;
+    }
+    static QStringList names(const QList<int> &ids)
+    {
+        QStringList out;
+        for (int id : ids)
+            out << QString::number(id);
+        out.sort();
+        return out;
+    }
+
+    // The body the server gives for a media path, fetched by a plain client.
+    QByteArray fetch(const QString &path) const
+    {
+        QNetworkAccessManager manager;
+        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(server->url(path))));
+        waitFor([reply] { return reply->isFinished(); });
+        const QByteArray body = reply->readAll();
+        delete reply;
+        return body;
+    }
+
+    QStringList seenNames() const
+    {
+        QStringList out;
+        for (const Seen &s : seen)
+            out << s.name;
+        return out;
+    }
+    QList<platform::AlertRecord> alerts() const { return platform::AlertView::shownSinceReset(); }
+    void answerAlert(const QString &button)
+    {
+        const QList<platform::AlertView *> visible = platform::AlertView::visibleAlerts();
+        ASSERT_FALSE(visible.isEmpty());
+        platform::AlertView *alert = visible.last();
+        const int index = int(alert->buttonTitles().indexOf(button));
+        ASSERT_GE(index, 0) << qPrintable(button);
+        alert->clickButton(index);
+    }
+    int audioRequests() const
+    {
+        int count = 0;
+        for (const sample::ReceivedRequest &request : server->requests())
+            count += request.path.contains(QLatin1String("media/audio/")) ? 1 : 0;
+        return count;
+    }
+    bool downloadSettled(QVClassViewController *screen) const
+    {
+        return !screen || (!screen->isTransferring() && !screen->isDownLoading());
+    }
+    // The screen is usable again after a halted run.
+    static void expectUsable(QVClassViewController *screen)
+    {
+        EXPECT_FALSE(screen->isDownLoading());
+        EXPECT_FALSE(screen->isTransferring());
+        EXPECT_TRUE(screen->syncButton()->isVisibleTo(screen->view()));
+        EXPECT_FALSE(screen->vwBorderForDownloader()->isVisibleTo(screen->view()));
+    }
+
+    QTemporaryDir documents;
+    QString previousDocuments;
+    std::unique_ptr<sample::SampleServer> server;
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<QVAppDelegate> delegate;
+    QPointer<platform::ViewController> releases;
+    QPointer<platform::NavigationController> navigation;
+    QPointer<FakeAudioPlayer> player;
+    testsupport::FakeNetworkStatusSource *network = nullptr;
+    platform::RecordingAnalyticsRouter *analytics = nullptr;
+    QObject observer;
+    QList<Seen> seen;
+};
+
+} // namespace classtest

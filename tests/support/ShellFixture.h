@@ -1,0 +1,153 @@
+#pragma once
+
+#include "app/QVAppDelegate.h"
+#include "core/common/Device.h"
+#include "platform/foundation/Dispatch.h"
+#include "support/FixedDeviceProfile.h"
+#include "platform/foundation/Keychain.h"
+#include "support/MemoryKeychain.h"
+#include "support/MemoryUserDefaults.h"
+#include "platform/foundation/UserDefaults.h"
+#include "support/VirtualTime.h"
+#include "platform/services/AnalyticsRouter.h"
+#include "platform/services/BackendClient.h"
+#include "platform/services/CrashReporter.h"
+#include "platform/services/PushRegistration.h"
+#include "support/RecordingAnalyticsRouter.h"
+#include "support/RecordingBackendClient.h"
+#include "support/RecordingCrashReporter.h"
+#include "support/RecordingPushRegistration.h"
+#include "support/RecordingScreenDimming.h"
+#include "platform/services/ScreenDimming.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Fonts.h"
+#include "support/FakeNetworkStatusSource.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QImage>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace shelltest {
+
+// The outside world of the application shell replaced by doubles: keychain and user defaults in
+// memory, a fixed device, recording services, a fake network, animations that end at once.
+class ShellFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::Fonts::registerAll();
+        auto keychain = std::make_unique<platform::MemoryKeychain>();
+        this->keychain = keychain.get();
+        platform::Keychain::install(std::move(keychain));
+        auto defaults = std::make_unique<platform::MemoryUserDefaults>();
+        this->defaults = defaults.get();
+        platform::UserDefaults::install(std::move(defaults));
+        useScreen(568);
+
+        auto analytics = std::make_unique<platform::RecordingAnalyticsRouter>();
+        this->analytics = analytics.get();
+        platform::AnalyticsRouter::install(std::move(analytics));
+        auto crash = std::make_unique<platform::RecordingCrashReporter>();
+        this->crash = crash.get();
+        platform::CrashReporter::install(std::move(crash));
+        auto backend = std::make_unique<platform::RecordingBackendClient>();
+        this->backend = backend.get();
+        platform::BackendClient::install(std::move(backend));
+        auto push = std::make_unique<platform::RecordingPushRegistration>();
+        this->push = push.get();
+        platform::PushRegistration::install(std::move(push));
+        auto dimming = std::make_unique<platform::RecordingScreenDimming>();
+        this->dimming = dimming.get();
+        platform::ScreenDimming::install(std::move(dimming));
+        network = testsupport::FakeNetworkStatusSource::installNew();
+
+        platform::Animator::shared().setInstant(true);
+    }
+
+    void TearDown() override
+    {
+        delegate.reset();
+        platform::Dispatch::waitForBackground();
+        flushDeletes();
+        time.reset();
+        platform::Animator::shared().setInstant(false);
+        platform::NetworkStatusSource::install(nullptr);
+        platform::ScreenDimming::install(nullptr);
+        platform::PushRegistration::install(nullptr);
+        platform::BackendClient::install(nullptr);
+        platform::CrashReporter::install(nullptr);
+        platform::AnalyticsRouter::install(nullptr);
+        platform::DeviceProfile::install(nullptr);
+        QVAppDelegate::resetDevice();
+        platform::UserDefaults::install(nullptr);
+        platform::Keychain::install(nullptr);
+    }
+
+    // `height`: the main screen's bounds (480 or 568).
+    void useScreen(int height, const QString &systemVersion = QStringLiteral("7.0"))
+    {
+        platform::DeviceProfile::install(std::make_unique<platform::FixedDeviceProfile>(height, systemVersion));
+        QVAppDelegate::resetDevice();
+    }
+
+    // Not the first launch of this installation.
+    void launchedBefore() { defaults->setBool(QStringLiteral("HasLaunchedOnce"), true); }
+    void storeToken(const QString &token) { keychain->setString(QStringLiteral("token"), token); }
+
+    // Makes the delegate and launches it; `turn` runs the next turn of the loop (initializeApp).
+    // With virtual time (the default) the test moves time on by hand; with real time the next
+    // turn comes from the event loop.
+    QVAppDelegate *launch(const QString &apiHost = {}, bool turn = true)
+    {
+        if (!time && virtualTime)
+            time = std::make_unique<platform::VirtualTime>();
+        delegate = std::make_unique<QVAppDelegate>();
+        delegate->setApiHostOverride(apiHost);
+        EXPECT_TRUE(delegate->didFinishLaunchingWithOptions({{QStringLiteral("source"), QStringLiteral("test")}}));
+        if (turn && time)
+            time->advance(0);
+        else if (turn)
+            QCoreApplication::processEvents();
+        return delegate.get();
+    }
+
+    static void flushDeletes()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A frame in the window's coordinates.
+    static QRect frameInWindow(const QWidget *view)
+    {
+        return QRect(view->mapTo(view->window(), QPoint(0, 0)), view->size());
+    }
+
+    // Writes `view` as a PNG under the build folder's screenshots and answers its path.
+    static QString screenshot(QWidget *view, const QString &name)
+    {
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(dir);
+        const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+        view->grab().save(path);
+        return path;
+    }
+
+    platform::MemoryKeychain *keychain = nullptr;
+    platform::MemoryUserDefaults *defaults = nullptr;
+    platform::RecordingAnalyticsRouter *analytics = nullptr;
+    platform::RecordingCrashReporter *crash = nullptr;
+    platform::RecordingBackendClient *backend = nullptr;
+    platform::RecordingPushRegistration *push = nullptr;
+    platform::RecordingScreenDimming *dimming = nullptr;
+    testsupport::FakeNetworkStatusSource *network = nullptr;
+    bool virtualTime = true;
+    std::unique_ptr<platform::VirtualTime> time;
+    std::unique_ptr<QVAppDelegate> delegate;
+};
+
+} // namespace shelltest
