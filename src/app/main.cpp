@@ -1,5 +1,6 @@
 // Entry point: hands control to the application loop with the application delegate.
 #include "app/QVAppDelegate.h"
+#include "platform/media/MediaBackend.h"
 #include "platform/ui/Fonts.h"
 
 #include <QApplication>
@@ -7,6 +8,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Qt picks its media backend when the application starts; the other one needs a display.
+    platform::pinMediaBackend();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Lumenfold"));
     QApplication::setApplicationName(QStringLiteral("Quorvane"));

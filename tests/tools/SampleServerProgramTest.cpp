@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -26,9 +27,14 @@ protected:
     // Its standard output up to the end of the line that holds text.
     QByteArray readUntil(const QByteArray &text)
     {
+        // The program makes its content before it serves; on a loaded machine that can take a
+        // while, so wait for the line itself, within a generous bound.
+        QDeadlineTimer deadline(60000);
         while (!(output.contains(text) && output.indexOf('\n', output.indexOf(text)) >= 0)
-               && process.waitForReadyRead(5000))
+               && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(200);
             output += process.readAllStandardOutput();
+        }
         return output;
     }
 
@@ -44,7 +50,7 @@ TEST_F(SampleServerProgram, PrintsItsAddressFirstServesAndStopsCleanly)
     ASSERT_TRUE(process.waitForStarted());
     const QByteArray out = readUntil("tracks:");
     const QUrl base(QString::fromUtf8(out.left(out.indexOf('\n'))));
-    ASSERT_TRUE(base.isValid()) << out.toStdString();
+    ASSERT_TRUE(base.isValid()) << out.toStdString() << process.readAllStandardError().toStdString();
     EXPECT_EQ(base.scheme(), "http");
     EXPECT_EQ(base.host(), "127.0.0.1");
     EXPECT_EQ(base.path(), "/");
@@ -76,7 +82,7 @@ TEST_F(SampleServerProgram, RemovesItsTemporaryMediaFolderWhenTerminated)
     const QByteArray out = readUntil("media in ");
     const qsizetype at = out.indexOf("media in ") + 9;
     const QString folder = QString::fromUtf8(out.mid(at, out.indexOf('\n', at) - at));
-    ASSERT_TRUE(QFileInfo(folder).isDir()) << out.toStdString();
+    ASSERT_TRUE(QFileInfo(folder).isDir()) << out.toStdString() << process.readAllStandardError().toStdString();
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(5000));
     EXPECT_FALSE(QFileInfo::exists(folder));

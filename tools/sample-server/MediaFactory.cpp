@@ -144,7 +144,7 @@ bool MediaFactory::makeTrackMp3(double keyHz, int seconds, const QString &mp3Fil
     {
         QFile wav(wavFile);
         written = wav.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            && TrackMusic(keyHz, seconds).write(wav) && wav.flush();
+            && TrackMusic(keyHz, seconds).write(wav, cancel) && wav.flush();
     }
     const bool made = written && Mp3Encoder::encode(wavFile, mp3File, cancel);
     QFile::remove(wavFile);

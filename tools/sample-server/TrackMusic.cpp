@@ -24,7 +24,7 @@ TrackMusic::TrackMusic(double keyHz, int seconds)
 {
 }
 
-bool TrackMusic::write(QIODevice &out) const
+bool TrackMusic::write(QIODevice &out, const std::atomic<bool> *cancel) const
 {
     if (out.write(WavTone::headerFor(m_samples * 2)) != WavTone::kHeaderBytes)
         return false;
@@ -44,6 +44,8 @@ bool TrackMusic::write(QIODevice &out) const
     quint32 noise = 0x12345678u;
     std::vector<char> chunk;
     for (qint64 start = 0; start < m_samples; start += kSampleRate) {
+        if (cancel && cancel->load())
+            return false;
         const qint64 n = std::min<qint64>(kSampleRate, m_samples - start);
         chunk.resize(size_t(n) * 2);
         for (qint64 i = 0; i < n; ++i) {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <atomic>
 
 class QIODevice;
 
@@ -20,8 +21,9 @@ public:
     TrackMusic(double keyHz, int seconds);
 
     qint64 sampleCount() const { return m_samples; }
-    // The whole WAV file: header, then every sample; false when the device refused a write.
-    bool write(QIODevice &out) const;
+    // The whole WAV file: header, then every sample; false when the device refused a write or
+    // `cancel` was raised (checked once per second of music, so a stopping server is not held up).
+    bool write(QIODevice &out, const std::atomic<bool> *cancel = nullptr) const;
     QByteArray bytes() const;
 
 private:
