@@ -173,6 +173,17 @@ TEST_F(StoreTest, SaveUpdatesByIdentificationAndClearsValues)
     EXPECT_TRUE(all[0].name.isNull());
 }
 
+TEST_F(StoreTest, TemporaryFilesStayInMemory)
+{
+    auto store = open();
+    int tempStore = -1;
+    ASSERT_TRUE(store->write([&](CoreDataManager::Writer &writer) {
+        tempStore = writer.db().execAndGet("PRAGMA temp_store").getInt();
+        return true;
+    }));
+    EXPECT_EQ(tempStore, 2) << "MEMORY: no sort or temporary table goes to the system's temporary folder";
+}
+
 TEST_F(StoreTest, FailedSaveAnswersFalse)
 {
     auto store = open();

@@ -33,6 +33,9 @@ void configure(SQLite::Database &db)
 {
     db.exec("PRAGMA foreign_keys = ON");
     db.exec("PRAGMA synchronous = NORMAL");
+    // Sorts and temporary tables stay in memory: nothing of the member's content lands in the
+    // system's shared temporary folder.
+    db.exec("PRAGMA temp_store = MEMORY");
 }
 
 } // namespace
