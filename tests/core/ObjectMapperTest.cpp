@@ -180,6 +180,30 @@ TEST_F(ObjectMapperTest, BlocksAreIdentifiedByNameWithinTheirTrack)
     EXPECT_EQ(b[0].time, 42);
 }
 
+TEST_F(ObjectMapperTest, MarkingAStaleCopyNotDownloadedKeepsWhatAMappingStoredSince)
+{
+    ASSERT_TRUE(releases(R"({"releases": [{"id": 4, "list": [{"id": 7, "name": "R90", "downloaded": 1}]}]})").success);
+    Classes stale = classNamed("7");
+    ASSERT_EQ(stale.downloaded, 1);
+    ASSERT_TRUE(releases(R"({"releases": [{"id": 4, "list": [{"id": 7, "name": "R90 remastered", "downloaded": 1,
+        "total_time": 3600}]}]})").success);
+
+    stale.downloaded.reset();
+    ASSERT_TRUE(store->update(stale, {"downloaded"}));
+    const Classes fresh = classNamed("7");
+    EXPECT_FALSE(fresh.downloaded.has_value());
+    EXPECT_EQ(fresh.name, QStringLiteral("R90 remastered"));
+    EXPECT_EQ(fresh.total_time, 3600);
+
+    Classes gone;
+    gone.id = QStringLiteral("8");
+    EXPECT_FALSE(store->update(gone, {"downloaded"})) << "a class that is not stored is not made";
+    EXPECT_EQ(rows("Classes"), 1);
+    EXPECT_FALSE(store->update(stale, {"id"})) << "the identification is not rewritten";
+    EXPECT_FALSE(store->update(stale, {"downloaded = 1, name"})) << "only the entity's own attributes";
+    EXPECT_EQ(classNamed("7").name, QStringLiteral("R90 remastered"));
+}
+
 struct DateCase {
     const char *json;
     qint64 expectedMsecs; // -1: no value

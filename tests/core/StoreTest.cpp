@@ -162,7 +162,7 @@ TEST_F(StoreTest, SaveUpdatesByIdentificationAndClearsValues)
     aClass.updated = QDateTime(QDate(2014, 5, 6), QTime(7, 8, 9), Qt::UTC);
     ASSERT_TRUE(store->save(aClass));
 
-    aClass.downloaded.reset(); // what the class removal does
+    aClass.downloaded.reset();
     ASSERT_TRUE(store->save(aClass));
     ASSERT_TRUE(store->save(aClass));
 
