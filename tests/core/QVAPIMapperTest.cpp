@@ -232,6 +232,12 @@ TEST_F(QVAPIMapperTest, SignInAnswerDecidesTheStoredSession)
         {"textual id too",
          R"({"result": null, "user": {"id": "57", "email": "a@b.test", "fname": "Ann", "token": "t-57"}})",
          {{"email", "a@b.test"}, {"fname", "Ann"}, {"token", "t-57"}, {"LOGIN-STATUS", "TRUE"}, {"id", "57"}}},
+        {"an id beyond 53 bits keeps every digit",
+         R"({"result": 1, "user": {"id": 9007199254740993, "email": "a@b.test", "fname": "Ann", "token": "t-57"}})",
+         {{"email", "a@b.test"}, {"fname", "Ann"}, {"token", "t-57"}, {"LOGIN-STATUS", "TRUE"}, {"id", "9007199254740993"}}},
+        {"a fraction is no id",
+         R"({"result": 1, "user": {"id": 57.5, "email": "a@b.test", "fname": "Ann", "token": "t-57"}})",
+         {{"email", "a@b.test"}, {"fname", "Ann"}, {"token", "t-57"}, {"LOGIN-STATUS", "TRUE"}}},
         {"no result: not signed in, and no token stays",
          R"({"user": {"id": 57, "email": "a@b.test", "fname": "Ann", "token": "t-57"}})",
          {{"email", "a@b.test"}, {"fname", "Ann"}, {"LOGIN-STATUS", "FALSE"}, {"id", "57"}}},
@@ -632,12 +638,13 @@ TEST_F(QVAPIMapperTest, DownloadStatusIsAPutWithTheKeychainToken)
 
     struct Case {
         const char *name;
-        int classId;
+        qint64 classId;
         std::optional<Script> script;
     };
     const Case cases[] = {
         {"accepted", classId, std::nullopt},
         {"unknown class", 12, std::nullopt},
+        {"class id beyond 32 bits", 4294967297, std::nullopt},
         {"no answer", classId, dropped()},
     };
     for (const Case &c : cases) {

@@ -146,6 +146,8 @@ TEST_F(StoreTest, ConditionComparesTextIdsWithNumbersAndBindsTheValue)
     ASSERT_EQ(seven.size(), 1);
     EXPECT_EQ(seven[0].id, QStringLiteral("7"));
 
+    EXPECT_EQ(store->findWhere<Classes>(StoreFilter::equals(QStringLiteral("id"), 7.0)).size(), 1)
+        << "a whole number is compared as one, not as \"7.0\"";
     EXPECT_TRUE(store->findWhere<Classes>(StoreFilter::equals(QStringLiteral("id"), 8)).isEmpty());
     EXPECT_TRUE(store->findWhere<Classes>(StoreFilter::equals(QStringLiteral("id"), QStringLiteral("7 OR 1=1"))).isEmpty());
     EXPECT_TRUE(store->findWhere<Classes>(StoreFilter::equals(QStringLiteral("id = id OR id"), 7)).isEmpty())
