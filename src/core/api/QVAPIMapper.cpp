@@ -124,7 +124,8 @@ std::optional<QJsonObject> QVAPIMapper::expectedAnswer(const HttpResponse &respo
 
 QByteArray QVAPIMapper::errorBody(const HttpResponse &response)
 {
-    return response.status == 0 ? QByteArray() : response.body;
+    // A body cut off (a dropped connection, or more than the client reads) is no answer either.
+    return response.status == 0 || response.transportError ? QByteArray() : response.body;
 }
 
 void QVAPIMapper::postCustomerForm(const QString &path, const Fields &fields,

@@ -77,7 +77,7 @@ public:
 private:
     // The JSON object of an answer with exactly `status`; nothing for any other answer.
     static std::optional<QJsonObject> expectedAnswer(const platform::HttpResponse &response, int status);
-    // The body of a failed request as the server sent it; empty when no answer came.
+    // The body of a failed request as the server sent it; empty when no whole answer came.
     static QByteArray errorBody(const platform::HttpResponse &response);
 
     void postCustomerForm(const QString &path, const QList<QPair<QString, QString>> &fields,
