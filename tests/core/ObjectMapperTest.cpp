@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -180,6 +181,60 @@ TEST_F(ObjectMapperTest, BlocksAreIdentifiedByNameWithinTheirTrack)
     EXPECT_EQ(b[0].time, 42);
 }
 
+TEST_F(ObjectMapperTest, IdsBeyond32And53BitsNeverCollideWithOthers)
+{
+    ASSERT_TRUE(releases(R"({"releases": [{"id": 4, "list": [
+        {"id": 4294967297, "name": "far", "routines": [{"track_id": 4294967297, "name": "2^32+1"}, {"track_id": 1, "name": "1"},
+            {"track_id": 9007199254740993, "name": "2^53+1"}, {"track_id": "9007199254740992", "name": "2^53"},
+            {"track_id": 9223372036854775807, "name": "largest"}]},
+        {"id": "0001", "name": "near"}]}]})")
+                    .success);
+    EXPECT_EQ(classIdsOf("4"), (QStringList{QStringLiteral("4294967297"), QStringLiteral("1")}))
+        << "numeric text is an id, written as its number";
+    EXPECT_EQ(classNamed("4294967297").name, QStringLiteral("far"));
+    EXPECT_EQ(classNamed("1").name, QStringLiteral("near"));
+    EXPECT_EQ(trackIdsOf("4294967297"),
+              (QList<qint64>{4294967297, 1, 9007199254740993, 9007199254740992, std::numeric_limits<qint64>::max()}));
+
+    const struct {
+        QVariant id;
+        const char *name;
+    } lookups[] = {{qint64(4294967297), "2^32+1"}, {1, "1"}, {qint64(9007199254740993), "2^53+1"},
+                   {qulonglong(9007199254740992), "2^53"}, {std::numeric_limits<qint64>::max(), "largest"}};
+    for (const auto &lookup : lookups) {
+        const QList<Excersises> found =
+            store->findWhere<Excersises>(StoreFilter::equals(QStringLiteral("track_id"), lookup.id));
+        ASSERT_EQ(found.size(), 1) << lookup.name;
+        EXPECT_EQ(found[0].name, QLatin1String(lookup.name));
+    }
+    EXPECT_EQ(store->findWhere<Classes>(StoreFilter::equals(QStringLiteral("id"), qint64(4294967297))).value(0).name,
+              QStringLiteral("far"));
+}
+
+TEST_F(ObjectMapperTest, MarkingAStaleCopyNotDownloadedKeepsWhatAMappingStoredSince)
+{
+    ASSERT_TRUE(releases(R"({"releases": [{"id": 4, "list": [{"id": 7, "name": "R90", "downloaded": 1}]}]})").success);
+    Classes stale = classNamed("7");
+    ASSERT_EQ(stale.downloaded, 1);
+    ASSERT_TRUE(releases(R"({"releases": [{"id": 4, "list": [{"id": 7, "name": "R90 remastered", "downloaded": 1,
+        "total_time": 3600}]}]})").success);
+
+    stale.downloaded.reset();
+    ASSERT_TRUE(store->update(stale, {"downloaded"}));
+    const Classes fresh = classNamed("7");
+    EXPECT_FALSE(fresh.downloaded.has_value());
+    EXPECT_EQ(fresh.name, QStringLiteral("R90 remastered"));
+    EXPECT_EQ(fresh.total_time, 3600);
+
+    Classes gone;
+    gone.id = QStringLiteral("8");
+    EXPECT_FALSE(store->update(gone, {"downloaded"})) << "a class that is not stored is not made";
+    EXPECT_EQ(rows("Classes"), 1);
+    EXPECT_FALSE(store->update(stale, {"id"})) << "the identification is not rewritten";
+    EXPECT_FALSE(store->update(stale, {"downloaded = 1, name"})) << "only the entity's own attributes";
+    EXPECT_EQ(classNamed("7").name, QStringLiteral("R90 remastered"));
+}
+
 struct DateCase {
     const char *json;
     qint64 expectedMsecs; // -1: no value
@@ -312,6 +367,7 @@ struct AnswerCase {
     bool success;
     int programs; // rows afterwards
     int classes;
+    int tracks = 0;
 };
 
 class ObjectMapperAnswerTest : public ObjectMapperTest, public ::testing::WithParamInterface<AnswerCase> {};
@@ -325,6 +381,18 @@ TEST_P(ObjectMapperAnswerTest, NoAnswerBreaksTheMapper)
     EXPECT_EQ(result.status(), QLatin1String(c.success ? "SUCCESS" : "FAILURE"));
     EXPECT_EQ(rows("Programs"), c.programs);
     EXPECT_EQ(rows("Classes"), c.classes);
+    EXPECT_EQ(rows("Excersises"), c.tracks);
+}
+
+// Class 1 of programme 4 with `tracks` as its routines.
+QByteArray withTracks(const char *tracks)
+{
+    return QByteArray(R"({"releases": [{"id": 4, "list": [{"id": 1, "routines": )") + tracks + "}]}]}";
+}
+
+QByteArray withClasses(const char *classes)
+{
+    return QByteArray(R"({"releases": [{"id": 4, "list": )") + classes + "}]}";
 }
 
 const QByteArray kGood = R"({"releases": [{"id": 4, "list": [{"id": 1}, {"id": 2}]}]})";
@@ -354,10 +422,30 @@ INSTANTIATE_TEST_SUITE_P(
             "updated_at": {}, "total_time": [], "name": {"a": 1}}]}]})", 200, true, 1, 1},
         AnswerCase{"stepsAndBlocksJunk", R"({"releases": [{"id": 4, "list": [{"id": 1, "routines": [{"track_id": 2,
             "steps": [{"id": "x"}, 7, {"id": 1e300}], "blocks": [{"time": 3}, {"name": null}, {"name": 5}]}]}]}]})", 200,
-            true, 1, 1},
-        AnswerCase{"hugeNumbers", R"({"releases": [{"id": 1e300, "list": [{"id": 1, "total_time": 1e300}]}, {"id": -0.0}]})",
-            200, true, 2, 1},
-        AnswerCase{"numberTooLargeForJson", R"({"releases": [{"id": 1e400}]})", 200, false, 0, 0}),
+            true, 1, 1, 1},
+        AnswerCase{"hugeNumbers", R"({"releases": [{"id": 1e300, "list": [{"id": 1}]}, {"id": -0.0},
+            {"id": 4, "list": [{"id": 1, "total_time": 1e300}]}]})", 200, true, 1, 1},
+        AnswerCase{"numberTooLargeForJson", R"({"releases": [{"id": 1e400}]})", 200, false, 0, 0},
+        // What is not a positive whole number within 64 bits identifies nothing: rounded, wrapped or
+        // read as 1 it would update another object.
+        AnswerCase{"programIdNotAnId", R"({"releases": [{"id": true, "list": [{"id": 1}]}, {"id": 4.5}, {"id": "4x"}]})",
+            200, true, 0, 0},
+        AnswerCase{"classIdTrue", withClasses(R"([{"id": true}, {"id": false}])"), 200, true, 1, 0},
+        AnswerCase{"classIdFraction", withClasses(R"([{"id": 1.5}, {"id": "1.5"}, {"id": 1e-3}])"), 200, true, 1, 0},
+        AnswerCase{"classIdZeroOrNegative", withClasses(R"([{"id": 0}, {"id": -3}, {"id": "-3"}, {"id": "0"}])"), 200,
+            true, 1, 0},
+        AnswerCase{"classIdBeyond64Bits", withClasses(R"([{"id": 9223372036854775808}, {"id": "9223372036854775808"},
+            {"id": 1e19}, {"id": "99999999999999999999"}])"), 200, true, 1, 0},
+        AnswerCase{"classIdText", withClasses(R"([{"id": "abc"}, {"id": "12abc"}, {"id": "0x1F"}, {"id": "+5"},
+            {"id": "1 2"}, {"id": "../5"}])"), 200, true, 1, 0},
+        AnswerCase{"classIdNumericText", withClasses(R"([{"id": "123"}, {"id": 123}, {"id": " 123 "}])"), 200, true, 1, 1},
+        AnswerCase{"classIdLargest", withClasses(R"([{"id": 9223372036854775807}, {"id": 1.0}])"), 200, true, 1, 2},
+        AnswerCase{"trackIdNotAnId", withTracks(R"([{"track_id": true}, {"track_id": 1.5}, {"track_id": 0},
+            {"track_id": -1}, {"track_id": 9223372036854775808}, {"track_id": "x1"}, {"track_id": "2.0"}])"), 200, true, 1,
+            1, 0},
+        AnswerCase{"trackIdsAbove32Bits", withTracks(R"([{"track_id": 1}, {"track_id": 4294967297},
+            {"track_id": "4294967297"}, {"track_id": 9007199254740993}, {"track_id": 9007199254740992}])"), 200, true, 1,
+            1, 4}),
     [](const ::testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
 
 } // namespace

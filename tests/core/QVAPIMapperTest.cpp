@@ -57,6 +57,15 @@ Script dropped()
     return script;
 }
 
+// The headers and the first `bytes` of the body go out, then the connection closes: an answer
+// cut off mid-way, as when the client stops reading one that is too large.
+Script cutOff(int bytes, int status = 0, const QByteArray &body = {})
+{
+    Script script = scripted(status, body);
+    script.dropAfterBytes = bytes;
+    return script;
+}
+
 struct Posted {
     QString name;
     QVariant object;
@@ -232,6 +241,12 @@ TEST_F(QVAPIMapperTest, SignInAnswerDecidesTheStoredSession)
         {"textual id too",
          R"({"result": null, "user": {"id": "57", "email": "a@b.test", "fname": "Ann", "token": "t-57"}})",
          {{"email", "a@b.test"}, {"fname", "Ann"}, {"token", "t-57"}, {"LOGIN-STATUS", "TRUE"}, {"id", "57"}}},
+        {"an id beyond 53 bits keeps every digit",
+         R"({"result": 1, "user": {"id": 9007199254740993, "email": "a@b.test", "fname": "Ann", "token": "t-57"}})",
+         {{"email", "a@b.test"}, {"fname", "Ann"}, {"token", "t-57"}, {"LOGIN-STATUS", "TRUE"}, {"id", "9007199254740993"}}},
+        {"a fraction is no id",
+         R"({"result": 1, "user": {"id": 57.5, "email": "a@b.test", "fname": "Ann", "token": "t-57"}})",
+         {{"email", "a@b.test"}, {"fname", "Ann"}, {"token", "t-57"}, {"LOGIN-STATUS", "TRUE"}}},
         {"no result: not signed in, and no token stays",
          R"({"user": {"id": 57, "email": "a@b.test", "fname": "Ann", "token": "t-57"}})",
          {{"email", "a@b.test"}, {"fname", "Ann"}, {"LOGIN-STATUS", "FALSE"}, {"id", "57"}}},
@@ -273,6 +288,8 @@ TEST_F(QVAPIMapperTest, FailedSignInHidesTheLoaderAndShowsTheServersMessage)
         {"unknown member", std::nullopt, nullptr, {"error", "No member has this e-mail address.", {"OK"}}},
         {"error body that is no JSON", scripted(500, "<html>Bad gateway</html>"), "x", {"error", "", {"OK"}}},
         {"connection dropped before the body", dropped(), "x",
+         {"Connection Error", "The Internet connection appears to be offline.", {"OK"}}},
+        {"error body cut off", cutOff(14, 401, R"({"user_msg": "The password is incorrect."})"), "x",
          {"Connection Error", "The Internet connection appears to be offline.", {"OK"}}},
         {"another 2xx status", scripted(202, R"({"result": 1, "user": {"token": "t"}})"), "x",
          {"error", "", {"OK"}}},
@@ -557,6 +574,7 @@ TEST_F(QVAPIMapperTest, ReleasesFailureIsReportedAndShowsNothing)
         {"no releases in the answer", scripted(200, R"({"programs": []})"), nullptr},
         {"truncated answer", scripted(200, R"({"releases": [{"id": 4, "list": [)"), nullptr},
         {"connection dropped", dropped(), nullptr},
+        {"answer cut off", cutOff(40), nullptr},
         {"server error", scripted(503, R"({"user_msg": "Down"})"), nullptr},
     };
     for (const Case &c : cases) {
@@ -632,12 +650,13 @@ TEST_F(QVAPIMapperTest, DownloadStatusIsAPutWithTheKeychainToken)
 
     struct Case {
         const char *name;
-        int classId;
+        qint64 classId;
         std::optional<Script> script;
     };
     const Case cases[] = {
         {"accepted", classId, std::nullopt},
         {"unknown class", 12, std::nullopt},
+        {"class id beyond 32 bits", 4294967297, std::nullopt},
         {"no answer", classId, dropped()},
     };
     for (const Case &c : cases) {

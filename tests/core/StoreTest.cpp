@@ -146,6 +146,8 @@ TEST_F(StoreTest, ConditionComparesTextIdsWithNumbersAndBindsTheValue)
     ASSERT_EQ(seven.size(), 1);
     EXPECT_EQ(seven[0].id, QStringLiteral("7"));
 
+    EXPECT_EQ(store->findWhere<Classes>(StoreFilter::equals(QStringLiteral("id"), 7.0)).size(), 1)
+        << "a whole number is compared as one, not as \"7.0\"";
     EXPECT_TRUE(store->findWhere<Classes>(StoreFilter::equals(QStringLiteral("id"), 8)).isEmpty());
     EXPECT_TRUE(store->findWhere<Classes>(StoreFilter::equals(QStringLiteral("id"), QStringLiteral("7 OR 1=1"))).isEmpty());
     EXPECT_TRUE(store->findWhere<Classes>(StoreFilter::equals(QStringLiteral("id = id OR id"), 7)).isEmpty())
@@ -162,7 +164,7 @@ TEST_F(StoreTest, SaveUpdatesByIdentificationAndClearsValues)
     aClass.updated = QDateTime(QDate(2014, 5, 6), QTime(7, 8, 9), Qt::UTC);
     ASSERT_TRUE(store->save(aClass));
 
-    aClass.downloaded.reset(); // what the class removal does
+    aClass.downloaded.reset();
     ASSERT_TRUE(store->save(aClass));
     ASSERT_TRUE(store->save(aClass));
 
@@ -171,6 +173,17 @@ TEST_F(StoreTest, SaveUpdatesByIdentificationAndClearsValues)
     EXPECT_FALSE(all[0].downloaded.has_value());
     EXPECT_EQ(all[0].updated, aClass.updated);
     EXPECT_TRUE(all[0].name.isNull());
+}
+
+TEST_F(StoreTest, TemporaryFilesStayInMemory)
+{
+    auto store = open();
+    int tempStore = -1;
+    ASSERT_TRUE(store->write([&](CoreDataManager::Writer &writer) {
+        tempStore = writer.db().execAndGet("PRAGMA temp_store").getInt();
+        return true;
+    }));
+    EXPECT_EQ(tempStore, 2) << "MEMORY: no sort or temporary table goes to the system's temporary folder";
 }
 
 TEST_F(StoreTest, FailedSaveAnswersFalse)

@@ -6,7 +6,9 @@
 // How the JSON objects of the server's answers become rows: for each mapped entity its
 // identification, its attributes and its relationships, with the tables that store them.
 struct EntityMapping {
-    enum class Type { Text, Number, Date };
+    // Id: a positive whole number within 64 bits, given as a number or as decimal digits; IdText:
+    // the same, stored as its decimal text (programmes and classes are keyed by text).
+    enum class Type { Text, Number, Date, Id, IdText };
 
     struct Attribute {
         QString jsonKey;

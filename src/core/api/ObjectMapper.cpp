@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTime>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -41,6 +42,40 @@ bool toInteger(double value, qint64 &out)
         return false;
     out = qint64(value);
     return true;
+}
+
+// A JSON number as a whole number: exactly when the answer wrote an integer that fits in 64 bits
+// (going through a double would round ids above 2^53 onto their neighbours), otherwise cut.
+bool wholeNumber(const QJsonValue &value, qint64 &out)
+{
+    const QVariant number = value.toVariant();
+    if (number.typeId() == QMetaType::LongLong) {
+        out = number.toLongLong();
+        return true;
+    }
+    return toInteger(value.toDouble(), out);
+}
+
+// An identification number: a positive whole number within 64 bits, as a JSON number or as
+// decimal digits. Rounding, wrapping or reading `true` as 1 would take it for another object, so
+// a fraction, zero, a negative, a number beyond 64 bits, `true` or other text identifies nothing.
+bool parseId(const QJsonValue &value, qint64 &out)
+{
+    out = 0;
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (number != std::trunc(number) || !wholeNumber(value, out))
+            return false;
+    } else if (value.isString()) {
+        const QString text = value.toString().trimmed();
+        const bool digits = !text.isEmpty()
+            && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        bool ok = false;
+        out = digits ? text.toLongLong(&ok) : 0;
+        if (!ok)
+            return false;
+    }
+    return out > 0;
 }
 
 bool parseNumber(const QString &text, qint64 &out)
@@ -181,8 +216,12 @@ bool parseDate(const QString &input, qint64 &msecs)
     return true;
 }
 
-QString numberText(double value)
+QString numberText(const QJsonValue &json)
 {
+    const QVariant exact = json.toVariant();
+    if (exact.typeId() == QMetaType::LongLong)
+        return QString::number(exact.toLongLong());
+    const double value = json.toDouble();
     qint64 whole = 0;
     if (value == std::trunc(value) && std::fabs(value) < 9.0e15 && toInteger(value, whole))
         return QString::number(whole);
@@ -200,7 +239,7 @@ bool convert(const QJsonValue &value, Type type, Cell &out)
         if (value.isString())
             out.text = value.toString();
         else if (value.isDouble())
-            out.text = numberText(value.toDouble());
+            out.text = numberText(value);
         else if (value.isBool())
             out.text = value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
         else
@@ -209,7 +248,7 @@ bool convert(const QJsonValue &value, Type type, Cell &out)
     case Type::Number:
         out.kind = Cell::Integer;
         if (value.isDouble())
-            return toInteger(value.toDouble(), out.integer);
+            return wholeNumber(value, out.integer);
         if (value.isString())
             return parseNumber(value.toString(), out.integer);
         if (value.isBool()) {
@@ -217,6 +256,17 @@ bool convert(const QJsonValue &value, Type type, Cell &out)
             return true;
         }
         return false;
+    case Type::Id:
+        out.kind = Cell::Integer;
+        return parseId(value, out.integer);
+    case Type::IdText: {
+        qint64 id = 0;
+        if (!parseId(value, id))
+            return false;
+        out.kind = Cell::Text;
+        out.text = QString::number(id);
+        return true;
+    }
     case Type::Date:
         out.kind = Cell::Integer;
         if (value.isString())
@@ -458,6 +508,12 @@ ResponseRule ObjectMapper::responseDescriptorGrips()
 ResponseRule ObjectMapper::responseDescriptorMovements()
 {
     return {QLatin1String(contentsPath), QStringLiteral("content"), 200, 299, QStringLiteral("Movements")};
+}
+
+std::optional<qint64> ObjectMapper::idOf(const QJsonValue &value)
+{
+    qint64 id = 0;
+    return parseId(value, id) ? std::optional<qint64>(id) : std::nullopt;
 }
 
 QList<ResponseRule> ObjectMapper::contentsRules(const QString &type)

@@ -8,8 +8,10 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CoreDataManager;
+class QJsonValue;
 class QObject;
 
 // Turns the server's mapped answers (releases, grips and movements) into stored objects.
@@ -35,6 +37,10 @@ public:
     // rule last, so that it decides "content" ("grip": Grips, any other type: Movements). Each
     // request gets its own list; nothing accumulates across requests.
     static QList<ResponseRule> contentsRules(const QString &type);
+
+    // The id an answer gives: a positive whole number within 64 bits, as a JSON number or as
+    // decimal digits; nothing for a fraction, zero, a negative, a larger number, `true` or other text.
+    static std::optional<qint64> idOf(const QJsonValue &value);
 
     // Parses `json` and maps the content of every rule that applies to `path` and `status`
     // (the last rule of the list decides each key path), then commits. Safe on any thread.

@@ -42,18 +42,11 @@ std::optional<QString> textOf(const QJsonValue &value)
     return std::nullopt;
 }
 
-// The member id as decimal text: a number, or a text that holds one.
+// The member id as decimal text: a number, or a text that holds one, read as the mapper reads ids.
 std::optional<QString> idTextOf(const QJsonValue &value)
 {
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (std::isfinite(number) && std::fabs(number) < 9.0e15)
-            return QString::number(qint64(number));
-        return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 number = value.toString().trimmed().toLongLong(&ok);
-    return ok ? std::optional<QString>(QString::number(number)) : std::nullopt;
+    const std::optional<qint64> id = ObjectMapper::idOf(value);
+    return id ? std::optional<QString>(QString::number(*id)) : std::nullopt;
 }
 
 // The "user_msg" of an error body that is a JSON object; empty otherwise.
@@ -131,7 +124,8 @@ std::optional<QJsonObject> QVAPIMapper::expectedAnswer(const HttpResponse &respo
 
 QByteArray QVAPIMapper::errorBody(const HttpResponse &response)
 {
-    return response.status == 0 ? QByteArray() : response.body;
+    // A body cut off (a dropped connection, or more than the client reads) is no answer either.
+    return response.status == 0 || response.transportError ? QByteArray() : response.body;
 }
 
 void QVAPIMapper::postCustomerForm(const QString &path, const Fields &fields,
@@ -291,7 +285,7 @@ void QVAPIMapper::getGripsandMovemenstData(const QString &token, const QString &
                 [type](bool success) { postStatus(qv::notification::GripsDataReceived, success, type); });
 }
 
-void QVAPIMapper::updateDeleteDownloadStatus(int classId, const QString &downloadStatus)
+void QVAPIMapper::updateDeleteDownloadStatus(qint64 classId, const QString &downloadStatus)
 {
     const QUrl url(baseUrl().toString()
                    + QStringLiteral("m/qz/releases/%1/status?downloaded=").arg(classId)

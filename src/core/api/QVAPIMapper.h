@@ -63,7 +63,7 @@ public:
     void getGripsandMovemenstData(const QString &token, const QString &type);
     // Tells the server whether a class is downloaded ("true"/"false"); only logged on failure.
     // Hides the loader when it ends.
-    void updateDeleteDownloadStatus(int classId, const QString &downloadStatus);
+    void updateDeleteDownloadStatus(qint64 classId, const QString &downloadStatus);
 
     // An alert with the title, the message and one "OK" button that closes it.
     static void showAlertView(const QString &title, const QString &message);
@@ -77,7 +77,7 @@ public:
 private:
     // The JSON object of an answer with exactly `status`; nothing for any other answer.
     static std::optional<QJsonObject> expectedAnswer(const platform::HttpResponse &response, int status);
-    // The body of a failed request as the server sent it; empty when no answer came.
+    // The body of a failed request as the server sent it; empty when no whole answer came.
     static QByteArray errorBody(const platform::HttpResponse &response);
 
     void postCustomerForm(const QString &path, const QList<QPair<QString, QString>> &fields,

@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -33,6 +35,9 @@ void configure(SQLite::Database &db)
 {
     db.exec("PRAGMA foreign_keys = ON");
     db.exec("PRAGMA synchronous = NORMAL");
+    // Sorts and temporary tables stay in memory: nothing of the member's content lands in the
+    // system's shared temporary folder.
+    db.exec("PRAGMA temp_store = MEMORY");
 }
 
 } // namespace
@@ -216,14 +221,35 @@ void CoreDataManager::bindValue(SQLite::Statement &statement, int index, const Q
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
+    case QMetaType::ULong:
     case QMetaType::LongLong:
     case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
         statement.bind(index, int64_t(value.toLongLong()));
         break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        statement.bind(index, value.toDouble());
+    case QMetaType::ULongLong: {
+        // Beyond the 64-bit signed range no stored id can match; as text it matches nothing
+        // instead of wrapping round to a negative number.
+        const qulonglong number = value.toULongLong();
+        if (number <= qulonglong(std::numeric_limits<qint64>::max()))
+            statement.bind(index, int64_t(number));
+        else
+            statement.bind(index, std::to_string(number));
         break;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // A whole number compares as one, also with a text column ("7", not "7.0").
+        const double number = value.toDouble();
+        if (std::trunc(number) == number && std::fabs(number) < 9.2e18)
+            statement.bind(index, int64_t(number));
+        else
+            statement.bind(index, number);
+        break;
+    }
     case QMetaType::QDateTime:
         statement.bind(index, int64_t(value.toDateTime().toMSecsSinceEpoch()));
         break;

@@ -26,6 +26,7 @@
 struct sqlite3_stmt;
 #include <QMutex>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,11 @@ public:
     // Writes every attribute of `object` (found by its identification, or inserted) and commits.
     // A failure is logged and answered false.
     template <class E> bool save(const E &object);
+    // Writes only the named attributes of `object` to its stored row, found by its identification;
+    // every other column keeps what is stored, so a copy read earlier never puts back values that
+    // were written since. Answers false (logged) for an unknown or identifying column, an object
+    // that is not stored, or a failed write.
+    template <class E> bool update(const E &object, std::initializer_list<const char *> columns);
 
     // The writing connection during one transaction, with prepared statements kept across
     // transactions under keys the caller chooses (`sql` runs once, when the key is new).
@@ -103,6 +109,10 @@ private:
     template <class E> static E readRow(SQLite::Statement &statement);
     template <class E> static bool hasColumn(const QString &column);
     static void bindValue(SQLite::Statement &statement, int index, const QVariant &value);
+    template <class E>
+    static void bindField(SQLite::Statement &statement, int index, const E &object, const EntityField<E> &field);
+    template <class E> static int fieldIndex(const char *column);
+    template <class E> static void logFailedSave(const E &object, const QString &error);
     template <class E>
     QList<E> select(const std::string &sql, const std::function<void(SQLite::Statement &)> &bind);
     template <class E>
@@ -154,6 +164,45 @@ template <class E> bool CoreDataManager::hasColumn(const QString &column)
         if (column == QLatin1String(field.column))
             return true;
     return false;
+}
+
+template <class E> int CoreDataManager::fieldIndex(const char *column)
+{
+    const auto &fields = E::fields();
+    for (int i = 0; i < fields.size(); ++i)
+        if (qstrcmp(column, fields[i].column) == 0)
+            return i;
+    return -1;
+}
+
+template <class E>
+void CoreDataManager::bindField(SQLite::Statement &statement, int index, const E &object, const EntityField<E> &field)
+{
+    std::visit([&](auto member) {
+        using T = std::remove_cvref_t<decltype(object.*member)>;
+        const auto &value = object.*member;
+        if constexpr (std::is_same_v<T, QString>)
+            bindValue(statement, index, value.isNull() ? QVariant() : QVariant(value));
+        else if constexpr (std::is_same_v<T, QDateTime>)
+            bindValue(statement, index, value.isValid() ? QVariant(value.toMSecsSinceEpoch()) : QVariant());
+        else
+            bindValue(statement, index, value ? QVariant(qint64(*value)) : QVariant());
+    }, field.member);
+}
+
+template <class E> void CoreDataManager::logFailedSave(const E &object, const QString &error)
+{
+    const auto &key = E::fields().constFirst();
+    QString described = QLatin1String(E::entityName);
+    if (E::keyColumns > 0)
+        std::visit([&](auto member) {
+            using T = std::remove_cvref_t<decltype(object.*member)>;
+            if constexpr (std::is_same_v<T, QString>)
+                described += QLatin1Char(' ') + object.*member;
+            else if constexpr (std::is_same_v<T, std::optional<qint64>>)
+                described += QLatin1Char(' ') + ((object.*member) ? QString::number(*(object.*member)) : QString());
+        }, key.member);
+    QV_LOG("Unresolved error in saving context for entity:\n%s!\nError: %s", qPrintable(described), qPrintable(error));
 }
 
 template <class E>
@@ -223,35 +272,52 @@ template <class E> bool CoreDataManager::save(const E &object)
     const bool saved = write([&](Writer &writer) {
         SQLite::Statement statement(writer.db(), sql);
         int position = 1;
-        for (const auto &field : E::fields()) {
-            std::visit([&](auto member) {
-                using T = std::remove_cvref_t<decltype(object.*member)>;
-                const auto &value = object.*member;
-                if constexpr (std::is_same_v<T, QString>)
-                    bindValue(statement, position, value.isNull() ? QVariant() : QVariant(value));
-                else if constexpr (std::is_same_v<T, QDateTime>)
-                    bindValue(statement, position, value.isValid() ? QVariant(value.toMSecsSinceEpoch()) : QVariant());
-                else
-                    bindValue(statement, position, value ? QVariant(qint64(*value)) : QVariant());
-            }, field.member);
-            ++position;
-        }
+        for (const auto &field : E::fields())
+            bindField(statement, position++, object, field);
         statement.exec();
         return true;
     }, &error);
-    if (!saved) {
-        const auto &key = E::fields().constFirst();
-        QString described = QLatin1String(E::entityName);
-        if (E::keyColumns > 0)
-            std::visit([&](auto member) {
-                using T = std::remove_cvref_t<decltype(object.*member)>;
-                if constexpr (std::is_same_v<T, QString>)
-                    described += QLatin1Char(' ') + object.*member;
-                else if constexpr (std::is_same_v<T, std::optional<qint64>>)
-                    described += QLatin1Char(' ') + ((object.*member) ? QString::number(*(object.*member)) : QString());
-            }, key.member);
-        QV_LOG("Unresolved error in saving context for entity:\n%s!\nError: %s", qPrintable(described),
-               qPrintable(error));
-    }
+    if (!saved)
+        logFailedSave(object, error);
     return saved;
+}
+
+template <class E> bool CoreDataManager::update(const E &object, std::initializer_list<const char *> columns)
+{
+    static_assert(E::keyColumns > 0, "an update finds its row by the identification");
+    const auto &fields = E::fields();
+    std::string sets, where;
+    QList<int> bound; // field indexes in the order of the parameters
+    for (const char *column : columns) {
+        const int index = fieldIndex<E>(column);
+        if (index < E::keyColumns) {
+            QV_LOG("%s cannot update attribute %s", E::entityName, column);
+            return false;
+        }
+        sets += (sets.empty() ? "\"" : ", \"") + std::string(column) + "\" = ?";
+        bound.append(index);
+    }
+    if (bound.isEmpty())
+        return true;
+    for (int index = 0; index < E::keyColumns; ++index) {
+        where += (index ? " AND \"" : "\"") + std::string(fields[index].column) + "\" = ?";
+        bound.append(index);
+    }
+    const std::string sql = std::string("UPDATE \"") + E::entityName + "\" SET " + sets + " WHERE " + where;
+
+    QString error;
+    const bool updated = write([&](Writer &writer) {
+        SQLite::Statement statement(writer.db(), sql);
+        int position = 1;
+        for (const int index : std::as_const(bound))
+            bindField(statement, position++, object, fields[index]);
+        if (statement.exec() == 0) {
+            error = QStringLiteral("not stored");
+            return false;
+        }
+        return true;
+    }, &error);
+    if (!updated)
+        logFailedSave(object, error);
+    return updated;
 }
