@@ -328,12 +328,16 @@ TEST_F(DownloadBarTest, DelegateSeesEachAnswerOnceAndMayRefuseItBeforeAnyBodyIsK
         res.status = 404;
         res.set_content("gone", "text/plain");
     });
+    server.server().Get("/moved", [](const httplib::Request &, httplib::Response &res) {
+        res.set_redirect("/track");
+    });
     nettest::OversizedAnswers answers(server);
     QTemporaryDir folder;
 
     struct Case { const char *name; QString path; bool accept; int status; qint64 length; };
     const Case cases[] = {
         {"accepted", "/track", true, 200, 4000},
+        {"accepted after a redirect", "/moved", true, 200, 4000},
         {"refused", "/track", false, 200, 4000},
         {"refused with no length", nettest::OversizedAnswers::exact(4000, true), false, 200, -1},
         {"error status refused", "/missing", false, 404, 4},

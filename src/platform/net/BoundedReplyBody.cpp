@@ -1,6 +1,7 @@
 #include "platform/net/BoundedReplyBody.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/net/NetworkAccess.h"
 
 #include <QNetworkReply>
 
@@ -38,6 +39,8 @@ QString BoundedReplyBody::grewTooLargeError(qint64 maximumBytes)
 
 void BoundedReplyBody::checkAnnounced()
 {
+    if (NetworkAccess::isRedirect(m_reply))
+        return;
     bool ok = false;
     const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
     if (ok && announced > m_maximum)

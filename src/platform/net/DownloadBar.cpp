@@ -109,7 +109,7 @@ void DownloadBar::setMaximumLength(qint64 bytes)
 void DownloadBar::onMetaData()
 {
     restartIdleTimer();
-    if (m_answered)
+    if (m_answered || NetworkAccess::isRedirect(m_reply))
         return;
     m_answered = true;
     m_expectedLength = NetworkAccess::announcedLength(m_reply);

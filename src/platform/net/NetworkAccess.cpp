@@ -105,6 +105,14 @@ qint64 NetworkAccess::announcedLength(const QNetworkReply *reply)
     return ok && length >= 0 ? length : -1;
 }
 
+bool NetworkAccess::isRedirect(const QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool followed = reply->request().attribute(QNetworkRequest::RedirectPolicyAttribute).toInt()
+        != QNetworkRequest::ManualRedirectPolicy;
+    return followed && status >= 300 && status < 400 && reply->hasRawHeader("Location");
+}
+
 QNetworkReply *NetworkAccess::createRequest(Operation op, const QNetworkRequest &original,
                                             QIODevice *outgoingData)
 {

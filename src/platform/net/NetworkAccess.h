@@ -33,6 +33,9 @@ public:
     static QByteArray userAgent();
     // The total after "/" of "Content-Range: bytes 0-99/1000", else Content-Length, else -1.
     static qint64 announcedLength(const QNetworkReply *reply);
+    // The headers the reply shows now are those of a redirect, which the manager follows or
+    // refuses (an error then ends the reply): the answer itself is still to come.
+    static bool isRedirect(const QNetworkReply *reply);
 
     // Requests this manager has made (refused ones included).
     quint64 requestCount() const { return m_requests; }
