@@ -411,7 +411,7 @@ TEST_F(DownloadBarTest, AnswersOverTheMaximumAreAbortedAndReportedAsTooLarge)
     EXPECT_EQ(kDefault, 500 * 1024 * 1024);
     QTemporaryDir folder;
 
-    for (const OversizedAnswers::Case &c : OversizedAnswers::cases(kDefault, false)) {
+    for (const OversizedAnswers::Case &c : OversizedAnswers::cases(kDefault)) {
         for (const bool toFile : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (toFile ? ", to a file" : ", in memory"));
             LocalHttpServer hostile;

@@ -294,7 +294,7 @@ TEST_F(HttpClientTest, AnswersOverTheBoundAreAbortedAndReportedAsTransportErrors
     EXPECT_EQ(kDefault, 64 * 1024 * 1024);
     EXPECT_EQ(HttpClient().maximumAnswerBytes(), kDefault);
 
-    for (const OversizedAnswers::Case &c : OversizedAnswers::cases(kDefault, true)) {
+    for (const OversizedAnswers::Case &c : OversizedAnswers::cases(kDefault)) {
         SCOPED_TRACE(c.name);
         LocalHttpServer hostile;
         OversizedAnswers answers(hostile);

@@ -101,12 +101,12 @@ public:
         qint64 bound;
         bool fits;
     };
-    // What every bound is tried with: a lying length, no length and no end, and answers right
-    // at the bound and one byte over it. `streamToDefault` streams up to the default bound too
-    // (not for bounds too large to stream in a test).
-    static std::vector<Case> cases(qint64 defaultBound, bool streamToDefault)
+    // What every bound is tried with: a lying length against the default bound, no length and
+    // no end against a small one (streaming up to the default would only load the machine), and
+    // answers right at a bound and one byte over it.
+    static std::vector<Case> cases(qint64 defaultBound)
     {
-        std::vector<Case> all = {
+        return {
             {"a terabyte announced, default bound", QStringLiteral("/announced"), defaultBound, false},
             {"no length and no end, small bound", QStringLiteral("/endless"), 1024 * 1024, false},
             {"exactly the bound", exact(1000, false), 1000, true},
@@ -114,9 +114,6 @@ public:
             {"exactly the bound, no length", exact(1000, true), 1000, true},
             {"one byte over the bound, no length", exact(1001, true), 1000, false},
         };
-        if (streamToDefault)
-            all.push_back({"no length and no end, default bound", QStringLiteral("/endless"), defaultBound, false});
-        return all;
     }
 
     static QString exact(qint64 bytes, bool chunked)

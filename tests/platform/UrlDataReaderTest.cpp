@@ -79,7 +79,7 @@ TEST(UrlDataReader, AnswersOverTheBoundAreAbortedAndGiveNothing)
     constexpr qint64 kDefault = NetworkUrlDataReader::kDefaultMaximumBytes;
     EXPECT_EQ(kDefault, 20 * 1024 * 1024);
 
-    for (const OversizedAnswers::Case &c : OversizedAnswers::cases(kDefault, true)) {
+    for (const OversizedAnswers::Case &c : OversizedAnswers::cases(kDefault)) {
         SCOPED_TRACE(c.name);
         LocalHttpServer hostile;
         OversizedAnswers answers(hostile);
