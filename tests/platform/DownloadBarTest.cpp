@@ -147,6 +147,8 @@ TEST_F(DownloadBarTest, ReportsProgressPerChunkAndHandsOverTheWholeBody)
     EXPECT_DOUBLE_EQ(delegate.percents.back(), 100.0);
     EXPECT_FALSE(bar.isRunning());
 
+    // Recorded once the answer is written, which may be a moment after the bar had it all.
+    ASSERT_TRUE(server.waitForRequests(1));
     const auto request = server.lastRequest();
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.header("Cache-Control"), "no-cache");
