@@ -1,3 +1,4 @@
+#include "OversizedAnswers.h"
 #include "support/VirtualTime.h"
 #include "platform/net/DownloadBar.h"
 #include "support/LocalHttpServer.h"
@@ -52,6 +53,11 @@ struct RecordingDelegate : DownloadBarDelegate {
         ++endings;
         error = e;
     }
+    bool downloadBarShouldAccept(DownloadBar *bar, int s, qint64 e) override
+    {
+        answers.emplace_back(s, e);
+        return onAnswer ? onAnswer(bar) : DownloadBarDelegate::downloadBarShouldAccept(bar, s, e);
+    }
     bool ended() const { return endings > 0; }
 
     bool takesFiles = true;
@@ -65,6 +71,8 @@ struct RecordingDelegate : DownloadBarDelegate {
     std::optional<QString> error;
     int endings = 0;
     std::function<void(DownloadBar *)> onUpdate;
+    std::vector<std::pair<int, qint64>> answers; // status and announced length, per answer
+    std::function<bool(DownloadBar *)> onAnswer;
 };
 
 QByteArray pattern(int size)
@@ -139,6 +147,8 @@ TEST_F(DownloadBarTest, ReportsProgressPerChunkAndHandsOverTheWholeBody)
     EXPECT_DOUBLE_EQ(delegate.percents.back(), 100.0);
     EXPECT_FALSE(bar.isRunning());
 
+    // Recorded once the answer is written, which may be a moment after the bar had it all.
+    ASSERT_TRUE(server.waitForRequests(1));
     const auto request = server.lastRequest();
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.header("Cache-Control"), "no-cache");
@@ -310,6 +320,136 @@ TEST_F(DownloadBarTest, DelegateMayDeleteTheBarOrGoAwayDuringTheTransfer)
         ASSERT_TRUE(waitUntil([&] { return !recorder->percents.empty(); }));
         recorder.reset();
         ASSERT_TRUE(waitUntil([&] { return !bar.isRunning(); }));
+    }
+}
+
+TEST_F(DownloadBarTest, DelegateSeesEachAnswerOnceAndMayRefuseItBeforeAnyBodyIsKept)
+{
+    servePieces(server, "/track", pattern(4000), 4);
+    server.server().Get("/missing", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 404;
+        res.set_content("gone", "text/plain");
+    });
+    server.server().Get("/moved", [](const httplib::Request &, httplib::Response &res) {
+        res.set_redirect("/track");
+    });
+    nettest::OversizedAnswers answers(server);
+    QTemporaryDir folder;
+
+    struct Case { const char *name; QString path; bool accept; int status; qint64 length; };
+    const Case cases[] = {
+        {"accepted", "/track", true, 200, 4000},
+        {"accepted after a redirect", "/moved", true, 200, 4000},
+        {"refused", "/track", false, 200, 4000},
+        {"refused with no length", nettest::OversizedAnswers::exact(4000, true), false, 200, -1},
+        {"error status refused", "/missing", false, 404, 4},
+    };
+    for (const Case &c : cases) {
+        for (const bool toFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (toFile ? ", to a file" : ", in memory"));
+            const QString target = folder.filePath("track.part");
+            RecordingDelegate recorder;
+            recorder.onAnswer = [&](DownloadBar *bar) {
+                EXPECT_EQ(bar->receivedLength(), 0);
+                EXPECT_FALSE(QFileInfo::exists(target)); // nothing written yet
+                return c.accept;
+            };
+            DownloadBar bar(server.url(c.path), 15, &recorder);
+            if (toFile)
+                bar.setDestinationFile(target);
+            ASSERT_TRUE(waitUntil([&] { return recorder.ended(); }));
+            waitUntil([] { return false; }, 50);
+
+            EXPECT_EQ(recorder.answers, (std::vector<std::pair<int, qint64>>{{c.status, c.length}}));
+            EXPECT_EQ(recorder.endings, 1);
+            EXPECT_EQ(recorder.error.has_value(), !c.accept);
+            EXPECT_EQ(bar.refusedByDelegate(), !c.accept);
+            EXPECT_FALSE(bar.tooLarge());
+            EXPECT_FALSE(bar.writeFailed());
+            if (c.accept) {
+                EXPECT_EQ(recorder.status, c.status);
+                EXPECT_EQ(recorder.receivedLength, toFile ? c.length : -1);
+                QFile::remove(target);
+            } else {
+                EXPECT_TRUE(recorder.percents.empty());
+                EXPECT_FALSE(recorder.body.has_value());
+                EXPECT_FALSE(QFileInfo::exists(target));
+            }
+        }
+    }
+
+    // No answer, no question.
+    RecordingDelegate recorder;
+    DownloadBar bar(QUrl("http://127.0.0.1:1/a"), 15, &recorder);
+    ASSERT_TRUE(waitUntil([&] { return recorder.ended(); }));
+    EXPECT_TRUE(recorder.answers.empty());
+    EXPECT_FALSE(bar.refusedByDelegate());
+
+    // The delegate may stop or delete the bar while it is asked.
+    for (const bool remove : {false, true}) {
+        RecordingDelegate quiet;
+        QPointer<DownloadBar> asked = new DownloadBar(server.url("/track"), 15, &quiet);
+        quiet.onAnswer = [remove](DownloadBar *b) {
+            if (remove)
+                delete b;
+            else
+                b->stop();
+            return true;
+        };
+        ASSERT_TRUE(waitUntil([&] { return !quiet.answers.empty(); }));
+        waitUntil([] { return false; }, 300);
+        EXPECT_EQ(quiet.endings, 0);
+        EXPECT_TRUE(quiet.percents.empty());
+        EXPECT_EQ(asked.isNull(), remove);
+        delete asked.data();
+    }
+}
+
+// A hostile or broken server cannot make the bar keep more than its maximum, in memory or on disk.
+TEST_F(DownloadBarTest, AnswersOverTheMaximumAreAbortedAndReportedAsTooLarge)
+{
+    using nettest::OversizedAnswers;
+    constexpr qint64 kDefault = DownloadBar::kDefaultMaximumLength;
+    EXPECT_EQ(kDefault, 500 * 1024 * 1024);
+    QTemporaryDir folder;
+
+    for (const OversizedAnswers::Case &c : OversizedAnswers::cases(kDefault)) {
+        for (const bool toFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (toFile ? ", to a file" : ", in memory"));
+            LocalHttpServer hostile;
+            OversizedAnswers answers(hostile);
+            const QString target = folder.filePath("track.part");
+            RecordingDelegate recorder;
+            DownloadBar bar(hostile.url(c.path), 15, &recorder);
+            EXPECT_EQ(bar.maximumLength(), kDefault);
+            if (c.bound != kDefault)
+                bar.setMaximumLength(c.bound);
+            if (toFile)
+                bar.setDestinationFile(target);
+            ASSERT_TRUE(waitUntil([&] { return recorder.ended(); }, 30000));
+            waitUntil([] { return false; }, 50);
+            EXPECT_EQ(recorder.endings, 1);
+
+            if (c.fits) {
+                EXPECT_FALSE(recorder.error.has_value());
+                EXPECT_EQ(toFile ? recorder.receivedLength : recorder.body.value_or("").size(), c.bound);
+                QFile::remove(target);
+                continue;
+            }
+            ASSERT_TRUE(recorder.error.has_value());
+            EXPECT_TRUE(recorder.error->contains(QString::number(c.bound) + " bytes allowed"))
+                << qPrintable(*recorder.error);
+            EXPECT_TRUE(bar.tooLarge());
+            EXPECT_FALSE(bar.writeFailed());
+            EXPECT_FALSE(bar.refusedByDelegate());
+            EXPECT_FALSE(recorder.body.has_value());
+            EXPECT_LE(bar.receivedLength(), c.bound);
+            EXPECT_FALSE(QFileInfo::exists(target));
+            if (c.path == "/announced") {
+                EXPECT_TRUE(recorder.answers.empty()); // refused before the delegate is asked
+            }
+            EXPECT_TRUE(answers.stoppedSoonAfter(c.path, c.bound));
+        }
     }
 }
 

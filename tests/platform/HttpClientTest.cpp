@@ -1,11 +1,15 @@
+#include "OversizedAnswers.h"
 #include "platform/net/HttpClient.h"
 #include "support/LocalHttpServer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 using platform::HttpClient;
 using platform::HttpResponse;
@@ -280,6 +284,41 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithinTheSameOrigin)
     EXPECT_EQ(elsewhere.requestCount(), 0u);
 }
 
+// A hostile or broken server cannot make the client hold more than its bound: the answer is
+// dropped as soon as it announces or brings more, and the server gets no further than what the
+// connection itself buffers.
+TEST_F(HttpClientTest, AnswersOverTheBoundAreAbortedAndReportedAsTransportErrors)
+{
+    using nettest::OversizedAnswers;
+    constexpr qint64 kDefault = HttpClient::kDefaultMaximumAnswerBytes;
+    EXPECT_EQ(kDefault, 64 * 1024 * 1024);
+    EXPECT_EQ(HttpClient().maximumAnswerBytes(), kDefault);
+
+    for (const OversizedAnswers::Case &c : OversizedAnswers::cases(kDefault)) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer hostile;
+        OversizedAnswers answers(hostile);
+        HttpClient bounded(hostile.url("/"));
+        if (c.bound != kDefault)
+            bounded.setMaximumAnswerBytes(c.bound);
+        std::optional<HttpResponse> response;
+        bounded.get(QUrl(c.path), {}, [&](const HttpResponse &r) { response = r; });
+        ASSERT_TRUE(waitUntil([&] { return response.has_value(); }, 30000));
+
+        if (c.fits) {
+            EXPECT_TRUE(response->isSuccess());
+            EXPECT_EQ(response->body.size(), c.bound);
+            continue;
+        }
+        EXPECT_TRUE(response->transportError);
+        EXPECT_FALSE(response->isSuccess());
+        EXPECT_TRUE(response->body.isEmpty());
+        EXPECT_TRUE(response->errorString.contains(QString::number(c.bound) + " bytes allowed"))
+            << qPrintable(response->errorString);
+        EXPECT_TRUE(answers.stoppedSoonAfter(c.path, c.bound));
+    }
+}
+
 TEST_F(HttpClientTest, CallbackMayDeleteTheClientAndAGoneClientCallsNothing)
 {
     bool called = false;
@@ -290,9 +329,18 @@ TEST_F(HttpClientTest, CallbackMayDeleteTheClientAndAGoneClientCallsNothing)
     });
     ASSERT_TRUE(waitUntil([&] { return called; }));
 
+    // Gone while its request is at the server and its refusal of a bad address is pending.
+    std::atomic<bool> arrived{false};
+    server.server().Get("/held", [&](const httplib::Request &, httplib::Response &res) {
+        arrived = true;
+        for (int i = 0; i < 30 && !server.stopping(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        res.set_content("{}", "application/json");
+    });
     auto second = std::make_unique<HttpClient>(server.url("/"));
     bool secondCalled = false;
-    second->get(QUrl("m/qz/releases"), {}, [&](const HttpResponse &) { secondCalled = true; });
+    second->get(QUrl("held"), {}, [&](const HttpResponse &) { secondCalled = true; });
+    ASSERT_TRUE(waitUntil([&] { return arrived.load(); }));
     second->postForm(QUrl("ftp://x/y"), {}, [&](const HttpResponse &) { secondCalled = true; });
     second.reset();
     waitUntil([] { return false; }, 300);

@@ -1,3 +1,4 @@
+#include "OversizedAnswers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/net/NetworkUrlDataReader.h"
 #include "support/LocalHttpServer.h"
@@ -68,4 +69,26 @@ TEST(UrlDataReader, RefusesToBlockTheMainThread)
     NetworkUrlDataReader reader(500);
     EXPECT_EQ(reader.read(server.url("/photo.jpg")), std::nullopt);
     EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// A picture longer than the bound is dropped as soon as that shows, so a hostile server cannot
+// fill the memory of the background pool.
+TEST(UrlDataReader, AnswersOverTheBoundAreAbortedAndGiveNothing)
+{
+    using nettest::OversizedAnswers;
+    constexpr qint64 kDefault = NetworkUrlDataReader::kDefaultMaximumBytes;
+    EXPECT_EQ(kDefault, 20 * 1024 * 1024);
+
+    for (const OversizedAnswers::Case &c : OversizedAnswers::cases(kDefault)) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer hostile;
+        OversizedAnswers answers(hostile);
+        NetworkUrlDataReader reader(5000, c.bound);
+        const auto body = readInBackground(reader, hostile.url(c.path));
+        EXPECT_EQ(body.has_value(), c.fits);
+        if (c.fits) {
+            EXPECT_EQ(body->size(), c.bound);
+        }
+        EXPECT_TRUE(answers.stoppedSoonAfter(c.path, c.bound));
+    }
 }

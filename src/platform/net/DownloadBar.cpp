@@ -2,15 +2,14 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Timer.h"
-#include "platform/net/HttpClient.h"
+#include "platform/net/BoundedReplyBody.h"
 #include "platform/net/HttpResponse.h"
+#include "platform/net/NetworkAccess.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -30,31 +29,8 @@ constexpr qint64 kFileChunkBytes = qint64(1) * 1024 * 1024;
 // The system is asked to start writing a destination file to disk after each this much.
 constexpr qint64 kWriteBackBytes = qint64(4) * 1024 * 1024;
 
-// One manager for all bars, owned by the application: a finished or cancelled reply is
-// released with deleteLater, so it may outlive the bar that made it.
-QNetworkAccessManager *sharedManager()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return manager;
-}
-
-// The total after "/" of "Content-Range: bytes 0-99/1000", else Content-Length, else -1.
-qint64 announcedLength(QNetworkReply *reply)
-{
-    const QByteArray range = reply->rawHeader("Content-Range");
-    const qsizetype slash = range.lastIndexOf('/');
-    if (slash >= 0) {
-        bool ok = false;
-        const qint64 total = range.mid(slash + 1).trimmed().toLongLong(&ok);
-        if (ok && total >= 0)
-            return total;
-    }
-    bool ok = false;
-    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
-    return ok && length >= 0 ? length : -1;
-}
+// Qt's own inactivity timer only backs up the bar's, which runs on the platform's timers.
+constexpr int kBackstopTimeoutMs = 5000;
 
 } // namespace
 
@@ -74,7 +50,7 @@ DownloadBar::DownloadBar(const QUrl &url, int timeoutSeconds, DownloadBarDelegat
         fail(tr("The request timed out."));
     });
 
-    if (!HttpClient::isFetchable(url)) {
+    if (!NetworkAccess::isFetchable(url)) {
         QV_LOG("refused a download from a non-HTTP address (scheme \"%s\")", qPrintable(url.scheme()));
         // Reported like any failure: later, once the creator holds the bar.
         QMetaObject::invokeMethod(this, [this] { fail(tr("Unsupported URL")); }, Qt::QueuedConnection);
@@ -87,8 +63,12 @@ DownloadBar::DownloadBar(const QUrl &url, int timeoutSeconds, DownloadBarDelegat
     request.setRawHeader("Cache-Control", "no-cache");
     // The body is kept byte for byte and the progress compares it with Content-Length.
     request.setRawHeader("Accept-Encoding", "identity");
+    request.setTransferTimeout(m_timeoutMs + kBackstopTimeoutMs);
 
-    m_reply = sharedManager()->get(request);
+    // The manager is the thread's, so a released reply (deleted later) may outlive the bar.
+    m_reply = NetworkAccess::forCurrentThread()->get(request);
+    // Each readyRead takes all there is: Qt holds back no more than this meanwhile.
+    m_reply->setReadBufferSize(BoundedReplyBody::kReadBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &DownloadBar::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &DownloadBar::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &DownloadBar::onFinished);
@@ -119,10 +99,39 @@ void DownloadBar::setDestinationFile(const QString &path)
     m_destination = path;
 }
 
+void DownloadBar::setMaximumLength(qint64 bytes)
+{
+    if (m_done || m_answered)
+        return;
+    m_maximumLength = std::max<qint64>(0, bytes);
+}
+
 void DownloadBar::onMetaData()
 {
     restartIdleTimer();
-    m_expectedLength = announcedLength(m_reply);
+    if (m_answered || NetworkAccess::isRedirect(m_reply))
+        return;
+    m_answered = true;
+    m_expectedLength = NetworkAccess::announcedLength(m_reply);
+    if (m_expectedLength > m_maximumLength) {
+        failTooLarge(BoundedReplyBody::announcedTooLargeError(m_expectedLength, m_maximumLength));
+        return;
+    }
+    if (delegateAlive()) {
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        QPointer<DownloadBar> self(this);
+        const bool accepted = m_delegate->downloadBarShouldAccept(this, status, m_expectedLength);
+        if (!self || m_done)
+            return;
+        if (!accepted) {
+            QV_LOG("the delegate refused an answer of status %d, %lld bytes announced", status,
+                   static_cast<long long>(m_expectedLength));
+            m_refusedByDelegate = true;
+            releaseReply();
+            fail(tr("The download was refused."));
+            return;
+        }
+    }
     if (!m_destination.isEmpty()) {
         if (!openDestination())
             return;
@@ -131,11 +140,29 @@ void DownloadBar::onMetaData()
     }
 }
 
+bool DownloadBar::withinMaximum(qint64 available)
+{
+    if (available <= m_maximumLength - m_received)
+        return true;
+    failTooLarge(BoundedReplyBody::grewTooLargeError(m_maximumLength));
+    return false;
+}
+
+void DownloadBar::failTooLarge(const QString &error)
+{
+    QV_LOG("aborted a download from %s: %s", qPrintable(m_url.host()), qPrintable(error));
+    m_tooLarge = true;
+    releaseReply();
+    fail(error);
+}
+
 void DownloadBar::onReadyRead()
 {
     restartIdleTimer();
     const qint64 available = m_reply->bytesAvailable();
     if (available <= 0)
+        return;
+    if (!withinMaximum(available))
         return;
     if (!m_destination.isEmpty()) {
         if (!appendToDestination(available))
@@ -162,6 +189,8 @@ void DownloadBar::onFinished()
     m_idleTimer->stop();
     const bool toFile = !m_destination.isEmpty();
     if (m_reply->bytesAvailable() > 0) {
+        if (!withinMaximum(m_reply->bytesAvailable()))
+            return;
         if (toFile) {
             if (!appendToDestination(m_reply->bytesAvailable()))
                 return;
@@ -288,6 +317,14 @@ void DownloadBar::removeDestination()
         m_ownsDestination = false;
         QFile::remove(m_destination);
     }
+}
+
+bool DownloadBarDelegate::downloadBarShouldAccept(DownloadBar *bar, int httpStatus, qint64 expectedLength)
+{
+    Q_UNUSED(bar);
+    Q_UNUSED(httpStatus);
+    Q_UNUSED(expectedLength);
+    return true;
 }
 
 void DownloadBarDelegate::downloadBarFinishedIntoFile(DownloadBar *bar, const QString &file, qint64 receivedLength,

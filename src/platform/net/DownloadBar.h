@@ -22,9 +22,16 @@ class Timer;
 // The body is kept in memory unless setDestinationFile() names a file: then each chunk is
 // appended to that file as it arrives, and the delegate gets the file instead of the body.
 // Until it is handed over the file is the bar's: a failure, stop() or the bar's end removes it.
+//
+// An answer longer than maximumLength() (announced, or growing past it while it arrives) is
+// aborted at once and reported as a failure, and so is one the delegate refuses when its
+// headers arrive (DownloadBarDelegate::downloadBarShouldAccept). Requests go through the
+// thread's NetworkAccess.
 class DownloadBar : public QObject {
     Q_OBJECT
 public:
+    static constexpr qint64 kDefaultMaximumLength = qint64(500) * 1024 * 1024;
+
     DownloadBar(const QUrl &url, int timeoutSeconds, DownloadBarDelegate *delegate,
                 QObject *parent = nullptr);
     ~DownloadBar() override;
@@ -38,6 +45,14 @@ public:
     // The bar failed because its destination file could not be written.
     bool writeFailed() const { return m_writeFailed; }
 
+    // Call right after construction, like setDestinationFile(); bytes of the whole answer.
+    void setMaximumLength(qint64 bytes);
+    qint64 maximumLength() const { return m_maximumLength; }
+    // The bar failed because the answer announced, or brought, more than maximumLength().
+    bool tooLarge() const { return m_tooLarge; }
+    // The bar failed because its delegate refused the answer when its headers arrived.
+    bool refusedByDelegate() const { return m_refusedByDelegate; }
+
     QUrl url() const { return m_url; }
     bool isRunning() const { return !m_done; }
     // -1 until the answer announces a size.
@@ -50,6 +65,8 @@ private:
     bool appendToDestination(qint64 available);
     void startWriteBack(bool all);
     void failToWrite(const QString &error);
+    bool withinMaximum(qint64 available);
+    void failTooLarge(const QString &error);
     void removeDestination();
     void onMetaData();
     void onReadyRead();
@@ -71,6 +88,10 @@ private:
     std::unique_ptr<QFile> m_file;
     bool m_ownsDestination = false; // a file of ours may be at m_destination
     bool m_writeFailed = false;
+    qint64 m_maximumLength = kDefaultMaximumLength;
+    bool m_answered = false; // the answer's headers arrived
+    bool m_tooLarge = false;
+    bool m_refusedByDelegate = false;
     qint64 m_received = 0;
     qint64 m_writeBackFrom = 0; // bytes of the file whose disk writes were started
     qint64 m_expectedLength = -1;

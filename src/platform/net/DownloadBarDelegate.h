@@ -25,8 +25,15 @@ public:
     // announced.
     virtual void downloadBarFinished(DownloadBar *bar, const QByteArray &body, int httpStatus,
                                      qint64 expectedLength) = 0;
-    // No connection, a dropped connection, or no data for the bar's time-out; for a bar that
-    // writes to a file, also a failed write (DownloadBar::writeFailed() tells which).
+    // Once, when the answer's headers arrive and before any of its body is kept: its HTTP
+    // status and announced length (-1 when none). Returning false aborts the bar, which then
+    // reports downloadBarFailed with DownloadBar::refusedByDelegate(). Accepts unless
+    // overridden. Not called for an answer already over the bar's maximum length.
+    virtual bool downloadBarShouldAccept(DownloadBar *bar, int httpStatus, qint64 expectedLength);
+    // No connection, a dropped connection, or no data for the bar's time-out; an answer longer
+    // than the bar's maximum (DownloadBar::tooLarge()) or refused by downloadBarShouldAccept
+    // (DownloadBar::refusedByDelegate()); for a bar that writes to a file, also a failed write
+    // (DownloadBar::writeFailed()).
     virtual void downloadBarFailed(DownloadBar *bar, const QString &error) = 0;
     // Instead of downloadBarFinished for a bar that writes to a file: the answer arrived whole,
     // whatever its status, and its `receivedLength` bytes are in `file`, which is now the

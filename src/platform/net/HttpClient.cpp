@@ -1,9 +1,10 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/net/BoundedReplyBody.h"
+#include "platform/net/NetworkAccess.h"
 
 #include <QMetaObject>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrlQuery>
@@ -20,17 +21,21 @@ constexpr int kTransferTimeoutMs = 60 * 1000;
 HttpClient::HttpClient(const QUrl &baseUrl, QObject *parent)
     : QObject(parent)
     , m_baseUrl(baseUrl)
-    , m_manager(new QNetworkAccessManager(this))
 {
-    m_manager->setTransferTimeout(kTransferTimeoutMs);
-    // The default headers carry the session token: a redirect to another host, scheme or port
-    // must not take it along.
-    m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
-// The manager is a child: it and its replies go after QObject has cut this client's
-// connections, so no callback runs on a half-destroyed client.
-HttpClient::~HttpClient() = default;
+// The replies belong to the shared manager: cut them off first so that none calls back into a
+// half-destroyed client, then abort them.
+HttpClient::~HttpClient()
+{
+    for (const QPointer<QNetworkReply> &reply : std::as_const(m_replies)) {
+        if (!reply)
+            continue;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
 
 void HttpClient::setDefaultHeader(const QString &name, const QString &value)
 {
@@ -83,9 +88,7 @@ void HttpClient::put(const QUrl &url, const Fields &fields, Callback cb)
 
 bool HttpClient::isFetchable(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
+    return NetworkAccess::isFetchable(url);
 }
 
 QByteArray HttpClient::formEncode(const Fields &fields)
@@ -114,6 +117,9 @@ void HttpClient::send(Method method, QUrl url, const QByteArray &body, bool hasF
     }
 
     QNetworkRequest request(url);
+    // The default headers carry the session token: the manager's policy keeps redirects within
+    // the same origin, so it never reaches another host.
+    request.setTransferTimeout(kTransferTimeoutMs);
     for (const auto &[name, value] : m_defaultHeaders)
         request.setRawHeader(name.toUtf8(), value.toUtf8());
     if (hasForm) {
@@ -121,15 +127,22 @@ void HttpClient::send(Method method, QUrl url, const QByteArray &body, bool hasF
                           QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
     }
 
+    NetworkAccess *manager = NetworkAccess::forCurrentThread();
     QNetworkReply *reply = nullptr;
     switch (method) {
-    case Method::Get: reply = m_manager->get(request); break;
-    case Method::Post: reply = m_manager->post(request, body); break;
-    case Method::Put: reply = m_manager->put(request, body); break;
+    case Method::Get: reply = manager->get(request); break;
+    case Method::Post: reply = manager->post(request, body); break;
+    case Method::Put: reply = manager->put(request, body); break;
     }
+    m_replies.removeAll(nullptr);
+    m_replies.append(reply);
+    auto *bounded = new BoundedReplyBody(reply, m_maximumAnswerBytes);
 
-    connect(reply, &QNetworkReply::finished, this, [this, reply, cb = std::move(cb)]() mutable {
-        HttpResponse response = HttpResponse::fromFinishedReply(reply, reply->readAll());
+    connect(reply, &QNetworkReply::finished, this, [this, reply, bounded, cb = std::move(cb)]() mutable {
+        m_replies.removeAll(reply);
+        HttpResponse response = bounded->tooLarge()
+            ? HttpResponse::failure(bounded->errorString())
+            : HttpResponse::fromFinishedReply(reply, bounded->takeBody());
         reply->deleteLater();
         // Called from a fresh turn of the event loop, so the callback may delete this client.
         QMetaObject::invokeMethod(

@@ -5,25 +5,28 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <utility>
 
-class QNetworkAccessManager;
-class QNetworkRequest;
+class QNetworkReply;
 
 namespace platform {
 
 // Asynchronous HTTP client for the server's form and JSON API. Default headers stay on the
 // client for every later request; a request carries the values set when it was built.
 // Callbacks run on the client's thread (the main thread) after the request ends, never from
-// inside a call of this class, and never after the client is gone.
+// inside a call of this class, and never after the client is gone. Requests go through the
+// thread's NetworkAccess (its redirect, scheme and time-out policy); an answer longer than
+// maximumAnswerBytes() is aborted as soon as that shows and reported as a transport error.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
     using Fields = QList<QPair<QString, QString>>;
     using Callback = std::function<void(const HttpResponse &)>;
+    static constexpr qint64 kDefaultMaximumAnswerBytes = qint64(64) * 1024 * 1024;
 
     explicit HttpClient(const QUrl &baseUrl = {}, QObject *parent = nullptr);
     ~HttpClient() override;
@@ -33,6 +36,10 @@ public:
     void setDefaultHeader(const QString &name, const QString &value);
     void removeDefaultHeader(const QString &name);
     QString defaultHeader(const QString &name) const;
+
+    // For requests sent after the call.
+    void setMaximumAnswerBytes(qint64 bytes) { m_maximumAnswerBytes = bytes; }
+    qint64 maximumAnswerBytes() const { return m_maximumAnswerBytes; }
 
     // POST with an application/x-www-form-urlencoded UTF-8 body.
     void postForm(const QUrl &url, const Fields &fields, Callback cb);
@@ -52,7 +59,9 @@ private:
 
     QUrl m_baseUrl;
     QList<std::pair<QString, QString>> m_defaultHeaders;
-    QNetworkAccessManager *m_manager;
+    qint64 m_maximumAnswerBytes = kDefaultMaximumAnswerBytes;
+    // Replies under way; aborted when the client goes.
+    QList<QPointer<QNetworkReply>> m_replies;
 };
 
 } // namespace platform

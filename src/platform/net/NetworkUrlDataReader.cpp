@@ -2,10 +2,10 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
-#include "platform/net/HttpClient.h"
+#include "platform/net/BoundedReplyBody.h"
+#include "platform/net/NetworkAccess.h"
 
 #include <QEventLoop>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -13,7 +13,7 @@ namespace platform {
 
 std::optional<QByteArray> NetworkUrlDataReader::read(const QUrl &url)
 {
-    if (!HttpClient::isFetchable(url))
+    if (!NetworkAccess::isFetchable(url))
         return std::nullopt;
     if (Dispatch::isMainThread()) {
         // A nested event loop here would run the screens' callbacks in the middle of theirs.
@@ -21,13 +21,12 @@ std::optional<QByteArray> NetworkUrlDataReader::read(const QUrl &url)
         return std::nullopt;
     }
 
-    QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(m_timeoutMs);
 
-    QNetworkReply *reply = manager.get(request);
+    QNetworkReply *reply = NetworkAccess::forCurrentThread()->get(request);
+    auto *bounded = new BoundedReplyBody(reply, m_maximumBytes);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
@@ -35,8 +34,10 @@ std::optional<QByteArray> NetworkUrlDataReader::read(const QUrl &url)
 
     std::optional<QByteArray> body;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
-        body = reply->readAll();
+    if (bounded->tooLarge())
+        QV_LOG("no picture from %s: %s", qPrintable(url.host()), qPrintable(bounded->errorString()));
+    else if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
+        body = bounded->takeBody();
     delete reply;
     return body;
 }

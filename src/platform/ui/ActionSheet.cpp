@@ -50,7 +50,9 @@ ActionSheet::ActionSheet(const QString &title, const QString &cancelButtonTitle,
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
     if (!title.isEmpty()) {
-        auto *label = new QLabel(title, m_panel);
+        auto *label = new QLabel(m_panel);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(title);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         label->setStyleSheet("QLabel { background: white; border-radius: 6px; color: rgb(143, 143, 143);"
@@ -58,7 +60,8 @@ ActionSheet::ActionSheet(const QString &title, const QString &cancelButtonTitle,
         layout->addWidget(label);
     }
     auto addButton = [&](int index) {
-        auto *button = new QPushButton(m_titles[index], m_panel);
+        // "&" would mark a shortcut letter and vanish: the title shows as it is.
+        auto *button = new QPushButton(QString(m_titles[index]).replace(QLatin1Char('&'), QLatin1String("&&")), m_panel);
         const bool destructive = index == m_destructiveIndex;
         const bool cancel = index == m_cancelIndex;
         button->setStyleSheet(QString::fromLatin1(kButtonStyle)

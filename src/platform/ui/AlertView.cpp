@@ -164,7 +164,10 @@ void AlertView::build()
     auto addLabel = [&](const QString &text, int pointSize, bool bold) {
         if (text.isEmpty())
             return;
-        auto *label = new QLabel(text, m_box);
+        auto *label = new QLabel(m_box);
+        // Titles and messages often carry the server's words: never as markup.
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
         label->setContentsMargins(16, 0, 16, 0);

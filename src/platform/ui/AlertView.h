@@ -18,6 +18,7 @@ struct AlertRecord {
 };
 
 // A titled message with buttons, drawn over the whole window without blocking the event loop.
+// Title, message and button titles show as plain text.
 // A button closes the alert, runs its own action, then emits clickedButtonAtIndex (indexes in
 // the order the buttons were added); the alert then deletes itself.
 class AlertView : public QWidget {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QImage>
+#include <QKeySequence>
 
 namespace platform {
 
@@ -23,7 +24,12 @@ public:
     // The image shown now: highlighted while held, selected when selected, else normal.
     QImage currentImage() const;
 
-    void setTitle(const QString &title) { setText(title); }
+    // Shown as it is: an "&" in it stays a character and makes no keyboard shortcut.
+    void setTitle(const QString &title)
+    {
+        setText(title);
+        setShortcut(QKeySequence());
+    }
     QString title() const { return text(); }
     void setTitleColor(const QColor &color);
     QColor titleColor() const { return m_titleColor; }

@@ -7,6 +7,7 @@ Label::Label(QWidget *parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAutoFillBackground(false);
+    setTextFormat(Qt::PlainText);
 }
 
 Label::Label(const QRect &frame, const QString &text, QWidget *parent)

@@ -5,7 +5,8 @@
 namespace platform {
 
 // A text label as screens use it: clear background, and it takes no touches (what lies under
-// it, such as a button, keeps them).
+// it, such as a button, keeps them). Its text is always plain: much of it comes from the
+// server, and rich text would render markup and load the images it names.
 class Label : public QLabel {
     Q_OBJECT
 public:

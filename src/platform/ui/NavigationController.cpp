@@ -303,6 +303,7 @@ void NavigationController::loadView()
     connect(m_backButton, &QAbstractButton::clicked, this, [this] { pop(true); });
 
     m_barTitle = new QLabel(m_bar);
+    m_barTitle->setTextFormat(Qt::PlainText);
     m_barTitle->setGeometry(70, 20, root->width() - 140, 44);
     m_barTitle->setAlignment(Qt::AlignCenter);
     QPalette titlePalette = m_barTitle->palette();
