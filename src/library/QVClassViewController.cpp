@@ -9,6 +9,7 @@
 #include "core/common/Device.h"
 #include "core/common/NotificationNames.h"
 #include "library/QVCustomClassCell.h"
+#include "library/TrackFiles.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -219,7 +220,7 @@ void QVClassViewController::getTracksFromLocalDB()
     const QList<Classes> found =
         store.findWhere<Classes>(StoreFilter::equals(QStringLiteral("id"), QString::number(m_currentClassId)));
     if (found.isEmpty()) {
-        QV_LOG("class %d is not in the store", m_currentClassId);
+        QV_LOG("class %lld is not in the store", m_currentClassId);
         return;
     }
     m_arrayTracks = store.excersises_in_class(found.first());
@@ -377,7 +378,7 @@ void QVClassViewController::syncClassDetailsWithServer()
         return;
     if (isAudioPlayerPlaying())
         m_isMediaPlaying = true;
-    loadChoreListingPage(int(m_arrayTracks.first().track_id.value_or(0)), 0);
+    loadChoreListingPage(m_arrayTracks.first().track_id.value_or(0), 0);
     QVAppShell *delegate = QVAppShell::shared();
     if (!delegate)
         return;
@@ -395,11 +396,11 @@ void QVClassViewController::didSelectRowAtIndexPath(int row)
     if (QVCustomClassCell *cell = visibleCell(row))
         cell->setContentBackgroundColor(QColor(238, 238, 238, int(0.6 * 255)));
     const Excersises &track = m_arrayTracks.at(row);
-    if (openAlreadyDownloadedMedia(int(track.track_id.value_or(0))))
-        loadChoreListingPage(int(*track.track_id), row);
+    if (openAlreadyDownloadedMedia(track.track_id.value_or(0)))
+        loadChoreListingPage(*track.track_id, row);
 }
 
-void QVClassViewController::loadChoreListingPage(int trackId, int trackNumber)
+void QVClassViewController::loadChoreListingPage(qint64 trackId, int trackNumber)
 {
     RoutineRequest request{trackId, m_currentClassId, trackNumber, m_arrayTracks};
     platform::ViewController *routine =
@@ -643,7 +644,7 @@ void QVClassViewController::startDownLoadingTrackWithTrackID()
         return;
     const int count = int(m_arrayTracks.size());
     while (m_currentDownLoadingIndex < count
-           && fileExists(int(m_arrayTracks.at(m_currentDownLoadingIndex).track_id.value_or(0))))
+           && fileExists(m_arrayTracks.at(m_currentDownLoadingIndex).track_id.value_or(0)))
         ++m_currentDownLoadingIndex;
     if (m_currentDownLoadingIndex >= count) {
         // Every remaining track is already stored: the class is complete.
@@ -653,9 +654,9 @@ void QVClassViewController::startDownLoadingTrackWithTrackID()
 
     const Excersises &track = m_arrayTracks.at(m_currentDownLoadingIndex);
     const QUrl address(track.audio);
-    const QString path = trackFilePath(m_currentClassId, track.track_id);
+    const QString path = TrackFiles::trackFilePath(m_currentClassId, track.track_id);
     if (track.audio.isEmpty() || !address.isValid() || !platform::HttpClient::isFetchable(address) || path.isEmpty()) {
-        QV_LOG("track %lld of class %d has no usable audio address or id", track.track_id.value_or(-1),
+        QV_LOG("track %lld of class %lld has no usable audio address or id", track.track_id.value_or(-1),
                m_currentClassId);
         stopWithAlert(QStringLiteral("Sorry.."),
                       QStringLiteral("Track %1 of this class cannot be downloaded.").arg(m_currentDownLoadingIndex + 1));
@@ -665,8 +666,8 @@ void QVClassViewController::startDownLoadingTrackWithTrackID()
     rotateImageInProgressView();
     auto *bar = new platform::DownloadBar(address, kDownloadTimeoutSeconds, this, this);
     // Written to disk as it arrives, so little is left to do once the last byte is in.
-    bar->setDestinationFile(temporaryTrackFilePath(path));
-    m_transfer = Transfer{bar, m_currentClassId, int(*track.track_id), m_currentDownLoadingIndex};
+    bar->setDestinationFile(TrackFiles::temporaryTrackFilePath(m_currentClassId, track.track_id));
+    m_transfer = Transfer{bar, m_currentClassId, *track.track_id, m_currentDownLoadingIndex};
     rotateImageInTrackListingTableWithCell(visibleCell(m_currentDownLoadingIndex));
 }
 
@@ -690,9 +691,9 @@ float QVClassViewController::getFreeDiskspace() const
     return freeMiB(0);
 }
 
-bool QVClassViewController::saveDownloadedMedia(const QByteArray &data, int classId, int trackId)
+bool QVClassViewController::saveDownloadedMedia(const QByteArray &data, qint64 classId, qint64 trackId)
 {
-    const QString path = trackFilePath(classId, trackId);
+    const QString path = TrackFiles::trackFilePath(classId, trackId);
     if (path.isEmpty())
         return false;
     // The bytes go to the page cache here; the sync and the rename that make the track count as
@@ -700,28 +701,22 @@ bool QVClassViewController::saveDownloadedMedia(const QByteArray &data, int clas
     QString error;
     const QString temporary = platform::Files::writeTemporary(path, data, &error);
     if (temporary.isEmpty()) {
-        QV_LOG("could not store track %d of class %d: %s", trackId, classId, qPrintable(error));
+        QV_LOG("could not store track %lld of class %lld: %s", trackId, classId, qPrintable(error));
         return false;
     }
     commitTrackFile(temporary, path, classId, trackId);
     return true;
 }
 
-QString QVClassViewController::temporaryTrackFilePath(const QString &trackFile)
-{
-    // Track files are named by number only: a name with letters is never taken for one.
-    return trackFile + QStringLiteral(".download.part");
-}
-
 // The track counts as stored once its file is synced and renamed into place, in the background.
-void QVClassViewController::commitTrackFile(const QString &temporary, const QString &path, int classId, int trackId)
+void QVClassViewController::commitTrackFile(const QString &temporary, const QString &path, qint64 classId, qint64 trackId)
 {
     m_pendingCommitRows.push_back(m_currentDownLoadingIndex);
     QPointer<QVClassViewController> self(this);
     const int run = m_commitRun;
     platform::Files::commitInBackground(temporary, path, [self, run, classId, trackId](bool committed, const QString &error) {
         if (!committed)
-            QV_LOG("could not store track %d of class %d: %s", trackId, classId, qPrintable(error));
+            QV_LOG("could not store track %lld of class %lld: %s", trackId, classId, qPrintable(error));
         if (self)
             self->commitFinished(run, committed, error);
     });
@@ -751,7 +746,7 @@ void QVClassViewController::abandonCommits()
     platform::Files::waitForBackgroundCommits();
     // A track whose commit failed is where the next run starts.
     for (int row : m_pendingCommitRows) {
-        if (row < m_arrayTracks.size() && !fileExists(int(m_arrayTracks.at(row).track_id.value_or(0)))) {
+        if (row < m_arrayTracks.size() && !fileExists(m_arrayTracks.at(row).track_id.value_or(0))) {
             m_currentDownLoadingIndex = std::min(m_currentDownLoadingIndex, row);
             break;
         }
@@ -861,39 +856,14 @@ void QVClassViewController::rotateImageInTrackListingTableWithCell(QVCustomClass
     platform::Animator::shared().rotateForever(indicator, kTurnMs);
 }
 
-QString QVClassViewController::classFolderPath(int classId)
+bool QVClassViewController::fileExists(qint64 trackId) const
 {
-    if (classId <= 0)
-        return {};
-    return platform::Files::documentPath(QStringLiteral("Downloads/%1").arg(classId));
-}
-
-QString QVClassViewController::trackFilePath(int classId, std::optional<qint64> trackId)
-{
-    // Both ids come from the server: only positive numbers name files.
-    const QString folder = classFolderPath(classId);
-    if (folder.isEmpty() || !trackId || *trackId <= 0 || *trackId > INT_MAX)
-        return {};
-    return folder + QLatin1Char('/') + QString::number(int(*trackId));
-}
-
-bool QVClassViewController::fileExists(int trackId) const
-{
-    const QString path = trackFilePath(m_currentClassId, trackId);
-    return !path.isEmpty() && QFileInfo(path).isFile();
-}
-
-bool QVClassViewController::allTrackFilesExist(int classId, const QList<Excersises> &tracks)
-{
-    return std::all_of(tracks.begin(), tracks.end(), [classId](const Excersises &track) {
-        const QString path = trackFilePath(classId, track.track_id);
-        return !path.isEmpty() && QFileInfo(path).isFile();
-    });
+    return TrackFiles::trackFileExists(m_currentClassId, trackId);
 }
 
 bool QVClassViewController::isClassComplete() const
 {
-    return !m_arrayTracks.isEmpty() && allTrackFilesExist(m_currentClassId, m_arrayTracks);
+    return TrackFiles::allTracksPresent(m_currentClassId, m_arrayTracks);
 }
 
 void QVClassViewController::stopDownLoading()
@@ -957,7 +927,7 @@ void QVClassViewController::stopWithAlert(const QString &title, const QString &m
 
 void QVClassViewController::failDownload(const QString &reason)
 {
-    QV_LOG("download of class %d failed: %s", m_currentClassId, qPrintable(reason));
+    QV_LOG("download of class %lld failed: %s", m_currentClassId, qPrintable(reason));
     abandonCommits();
     getTimeForDownload(false);
     resetValuesAfterTracksDownLoaded(true);
@@ -1015,7 +985,7 @@ void QVClassViewController::downloadBarFinishedIntoFile(platform::DownloadBar *b
     }
     const Transfer transfer = *m_transfer;
     endTransfer();
-    const QString path = trackFilePath(transfer.classId, transfer.trackId);
+    const QString path = TrackFiles::trackFilePath(transfer.classId, transfer.trackId);
     // The body is on disk already: the space check counts it as still free.
     if (path.isEmpty() || !answerIsTrack(httpStatus, receivedLength, expectedLength, receivedLength)) {
         QFile::remove(temporary);
@@ -1060,7 +1030,7 @@ void QVClassViewController::downloadBarFailed(platform::DownloadBar *bar, const 
     const bool writeFailed = bar->writeFailed();
     endTransfer();
     if (writeFailed) {
-        QV_LOG("could not store a track of class %d: %s", m_currentClassId, qPrintable(error));
+        QV_LOG("could not store a track of class %lld: %s", m_currentClassId, qPrintable(error));
         stopWithWriteAlert();
         return;
     }
@@ -1076,9 +1046,9 @@ void QVClassViewController::deleteCurrentClassFromServer()
         return;
     QVAppShell *delegate = QVAppShell::shared();
     QVAudioControllerBase *player = delegate ? delegate->obj_QVAudioController() : nullptr;
-    if (player && player->currentClassId().toInt() == m_currentClassId && m_isMediaPlaying)
+    if (player && player->currentClassId().toLongLong() == m_currentClassId && m_isMediaPlaying)
         return;
-    const int classId = m_currentClassId;
+    const qint64 classId = m_currentClassId;
     deleteClassFromStorage();
     UtilityClass::ShowLoader(QStringLiteral("Please Wait.."), this);
     if (delegate && delegate->apiMapper())
@@ -1091,7 +1061,7 @@ void QVClassViewController::deleteClassFromStorage()
 {
     // A track still being committed (by any screen) must not appear after the folder is emptied.
     abandonCommits();
-    const int classId = m_currentClassId;
+    const qint64 classId = m_currentClassId;
     CoreDataManager &store = CoreDataManager::instance();
     const QList<Classes> found =
         store.findWhere<Classes>(StoreFilter::equals(QStringLiteral("id"), QString::number(classId)));
@@ -1100,21 +1070,10 @@ void QVClassViewController::deleteClassFromStorage()
         aClass.downloaded.reset();
         store.save(aClass);
     } else {
-        QV_LOG("class %d is not in the store; removing its files only", classId);
+        QV_LOG("class %lld is not in the store; removing its files only", classId);
     }
 
-    const QString folder = classFolderPath(classId);
-    if (!folder.isEmpty()) {
-        QDir dir(folder);
-        const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString &entry : entries) {
-            const QString path = dir.filePath(entry);
-            const bool removed = QFileInfo(path).isDir() && !QFileInfo(path).isSymLink() ? QDir(path).removeRecursively()
-                                                                                         : QFile::remove(path);
-            if (!removed)
-                QV_LOG("could not remove %s", qPrintable(path));
-        }
-    }
+    TrackFiles::removeClassFiles(classId);
 
     // The cache lets this screen go later (deleteLater), so it stays valid to the end of this call.
     if (QVAppShell *delegate = QVAppShell::shared())
@@ -1133,7 +1092,7 @@ void QVClassViewController::deleteClassFromStorage()
 void QVClassViewController::deleteClassFromCoredata(const platform::Notification &notification)
 {
     UtilityClass::HideLoader();
-    if (notification.userInfo.value(key::CurrentClassId).toString().toInt() != m_currentClassId)
+    if (notification.userInfo.value(key::CurrentClassId).toString().toLongLong() != m_currentClassId)
         return;
     if (notification.userInfo.value(key::Status).toString() != qv::notificationValue::Success) {
         showAlert(QStringLiteral("Sorry"), QStringLiteral("Error while deleting"));
@@ -1187,7 +1146,7 @@ void QVClassViewController::willDisplayCell(int row, platform::TableCell *tableC
         else
             resetTableCellAfterPlayingMedia(row);
     }
-    cell->vw_OverLayView()->setVisible(!openAlreadyDownloadedMedia(int(m_arrayTracks.at(row).track_id.value_or(0))));
+    cell->vw_OverLayView()->setVisible(!openAlreadyDownloadedMedia(m_arrayTracks.at(row).track_id.value_or(0)));
 }
 
 bool QVClassViewController::shouldHighlightRowAtIndexPath(int row)
@@ -1239,7 +1198,7 @@ QVClassViewController *QVClassViewController::screenForClass(const QVariant &cla
     QVAppShell *delegate = QVAppShell::shared();
     if (!delegate || !classIdValue.isValid())
         return nullptr;
-    return qobject_cast<QVClassViewController *>(delegate->findClassScreen(classIdValue.toString().toInt()));
+    return qobject_cast<QVClassViewController *>(delegate->findClassScreen(classIdValue.toString().toLongLong()));
 }
 
 void QVClassViewController::showAnimationOfEqualiser(const platform::Notification &notification)

@@ -48,14 +48,14 @@ public:
     // Screens that the class screen opens; the playback screens register theirs. Until then a
     // plain titled page stands in.
     struct RoutineRequest {
-        int trackId = 0;
-        int classId = 0;
+        qint64 trackId = 0;
+        qint64 classId = 0;
         int trackIndex = 0;
         QList<Excersises> tracks;
     };
     struct VideoRequest {
         QUrl url;
-        int classId = 0;
+        qint64 classId = 0;
         int trackIndex = 0;
         QString caption; // "1.<name of the first track>"
     };
@@ -67,8 +67,8 @@ public:
     explicit QVClassViewController(QObject *parent = nullptr);
     ~QVClassViewController() override;
 
-    int currentClassId() const { return m_currentClassId; }
-    void setCurrentClassId(int classId) { m_currentClassId = classId; }
+    qint64 currentClassId() const { return m_currentClassId; }
+    void setCurrentClassId(qint64 classId) { m_currentClassId = classId; }
     int selectedReleaseCellID() const { return m_selectedReleaseCellID; }
     void setSelectedReleaseCellID(int cellId) { m_selectedReleaseCellID = cellId; }
 
@@ -108,7 +108,7 @@ public:
     void adjustTrackListingTableHeight();
     void syncClassDetailsWithServer();
     void didSelectRowAtIndexPath(int row);
-    void loadChoreListingPage(int trackId, int trackNumber);
+    void loadChoreListingPage(qint64 trackId, int trackNumber);
     void funcVideoButton();
     void showVideo();
     void BackButtonFucn();
@@ -130,9 +130,7 @@ public:
     // Free space of the data folder's volume in MiB, times 1.05.
     float getFreeDiskspace() const;
     // Writes a track's file whole or not at all; false when it could not be stored.
-    bool saveDownloadedMedia(const QByteArray &data, int classId, int trackId);
-    // Where a track's body is written while it arrives; never a name that counts as stored.
-    static QString temporaryTrackFilePath(const QString &trackFile);
+    bool saveDownloadedMedia(const QByteArray &data, qint64 classId, qint64 trackId);
     // Tracks whose bodies arrived and whose files are still being synced into place.
     int pendingCommits() const { return int(m_pendingCommitRows.size()); }
     void resetValuesAfterTracksDownLoaded(bool failed);
@@ -140,17 +138,11 @@ public:
     void getTimeForDownload(bool success);
     void rotateImageInProgressView();
     void rotateImageInTrackListingTableWithCell(QVCustomClassCell *cell);
-    bool fileExists(int trackId) const;
-    bool openAlreadyDownloadedMedia(int trackId) const { return fileExists(trackId); }
+    bool fileExists(qint64 trackId) const;
+    bool openAlreadyDownloadedMedia(qint64 trackId) const { return fileExists(trackId); }
     // A file is stored for every one of the class's tracks (and it has some).
     bool isClassComplete() const;
     void stopDownLoading();
-
-    // The file of a track of a class; empty when an id is not fit to name a file.
-    static QString trackFilePath(int classId, std::optional<qint64> trackId);
-    // True when a file exists for every one of `tracks` (true for no tracks at all).
-    static bool allTrackFilesExist(int classId, const QList<Excersises> &tracks);
-    static QString classFolderPath(int classId);
 
     // --- removal
     void deleteCurrentClassFromServer();
@@ -190,15 +182,15 @@ private:
     // One track's transfer: the bar and the track it writes to.
     struct Transfer {
         QPointer<platform::DownloadBar> bar;
-        int classId = 0;
-        int trackId = 0;
+        qint64 classId = 0;
+        qint64 trackId = 0;
         int index = 0;
     };
 
     bool isCurrent(platform::DownloadBar *bar) const;
     void endTransfer();
     bool answerIsTrack(int httpStatus, qint64 receivedLength, qint64 expectedLength, qint64 alreadyOnDisk);
-    void commitTrackFile(const QString &temporary, const QString &path, int classId, int trackId);
+    void commitTrackFile(const QString &temporary, const QString &path, qint64 classId, qint64 trackId);
     void commitFinished(int run, bool committed, const QString &error);
     void abandonCommits();
     void finishRun();
@@ -213,7 +205,7 @@ private:
     QWidget *buildTutorialOverlay(int tag, qreal backgroundAlpha, const QString &imageName, const QRect &imageFrame,
                                   void (QVClassViewController::*done)());
 
-    int m_currentClassId = 0;
+    qint64 m_currentClassId = 0;
     int m_selectedReleaseCellID = 0;
     QList<Excersises> m_arrayTracks;
 

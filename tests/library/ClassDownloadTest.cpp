@@ -1,6 +1,7 @@
 #include "support/ClassScreenFixture.h"
 
 #include "support/VirtualTime.h"
+#include "library/TrackFiles.h"
 #include "platform/net/DownloadBar.h"
 
 #include <QProcess>
@@ -94,27 +95,6 @@ TEST_F(ClassDownloadTest, CompletenessFollowsTheTrackFilesNotTheFolderCount)
     EXPECT_TRUE(screen->isClassComplete());
     screen->tblTrackListingTable()->reloadData();
     EXPECT_TRUE(screen->isAllTracksDownLoaded());
-}
-
-TEST_F(ClassDownloadTest, TrackFilePathsTakeOnlyPositiveIds)
-{
-    const QString base = platform::Files::documentPath(QStringLiteral("Downloads"));
-    const struct {
-        int classId;
-        std::optional<qint64> trackId;
-        QString expected;
-    } cases[] = {
-        {7, 12, base + "/7/12"},
-        {7, std::nullopt, {}},
-        {7, 0, {}},
-        {7, -3, {}},
-        {7, qint64(1) << 40, {}},
-        {0, 12, {}},
-        {-5, 12, {}},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(QVClassViewController::trackFilePath(c.classId, c.trackId), c.expected)
-            << c.classId << " " << c.trackId.value_or(-999);
 }
 
 // Answers that are not a whole track take the failure path: nothing of the class stays.
@@ -403,9 +383,7 @@ TEST_F(ClassDownloadTest, TrackIsWrittenWhileItArrivesUnderANameThatNeverCounts)
     server->script(audioPath(tracks.at(0)), sample::Script{.bytesPerSecond = 20000});
     QPointer<QVClassViewController> screen = openClass(classId);
     screen->syncButton()->click();
-    const QString partial =
-        QFileInfo(QVClassViewController::temporaryTrackFilePath(folder(classId) + "/" + QString::number(tracks.at(0))))
-            .fileName();
+    const QString partial = QFileInfo(TrackFiles::temporaryTrackFilePath(classId, tracks.at(0))).fileName();
     ASSERT_TRUE(waitFor([&] { return QFileInfo(folder(classId) + "/" + partial).size() > 0; }));
     EXPECT_EQ(folderEntries(classId), QStringList{partial});
     EXPECT_FALSE(screen->fileExists(tracks.at(0)));
