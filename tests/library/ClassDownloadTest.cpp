@@ -163,7 +163,7 @@ TEST_F(ClassDownloadTest, OnlyTheCurrentWholeTransferIsStored)
     ASSERT_TRUE(waitFor([&] { return screen->findChild<platform::DownloadBar *>() != nullptr; }));
     QPointer<platform::DownloadBar> bar = screen->findChild<platform::DownloadBar *>();
 
-    screen->downloadBarFinished(bar, QByteArray(10, 'x'), 200, 5000); // short of its announced length
+    screen->classDownload()->downloadBarFinished(bar, QByteArray(10, 'x'), 200, 5000); // short of its announced length
     EXPECT_TRUE(folderEntries(classId).isEmpty());
     EXPECT_TRUE(seenNames().contains("CLASS-REMOVED"));
 
@@ -171,9 +171,9 @@ TEST_F(ClassDownloadTest, OnlyTheCurrentWholeTransferIsStored)
     seen.clear();
     QPointer<QVClassViewController> other = openClass(classIds().at(1));
     platform::DownloadBar stray(QUrl(server->url(audioPath(tracks.at(0)))), 15, nullptr);
-    other->downloadBarUpdated(&stray, 50);
-    other->downloadBarFinished(&stray, QByteArray("body"), 200, 4);
-    other->downloadBarFailed(&stray, QStringLiteral("gone"));
+    other->classDownload()->downloadBarUpdated(&stray, 50);
+    other->classDownload()->downloadBarFinished(&stray, QByteArray("body"), 200, 4);
+    other->classDownload()->downloadBarFailed(&stray, QStringLiteral("gone"));
     EXPECT_TRUE(seen.isEmpty());
     EXPECT_FALSE(other->isDownLoading());
     EXPECT_TRUE(folderEntries(classIds().at(1)).isEmpty());

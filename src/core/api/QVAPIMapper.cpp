@@ -291,7 +291,7 @@ void QVAPIMapper::getGripsandMovemenstData(const QString &token, const QString &
                 [type](bool success) { postStatus(qv::notification::GripsDataReceived, success, type); });
 }
 
-void QVAPIMapper::updateDeleteDownloadStatus(int classId, const QString &downloadStatus)
+void QVAPIMapper::updateDeleteDownloadStatus(qint64 classId, const QString &downloadStatus)
 {
     const QUrl url(baseUrl().toString()
                    + QStringLiteral("m/qz/releases/%1/status?downloaded=").arg(classId)

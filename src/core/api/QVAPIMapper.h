@@ -63,7 +63,7 @@ public:
     void getGripsandMovemenstData(const QString &token, const QString &type);
     // Tells the server whether a class is downloaded ("true"/"false"); only logged on failure.
     // Hides the loader when it ends.
-    void updateDeleteDownloadStatus(int classId, const QString &downloadStatus);
+    void updateDeleteDownloadStatus(qint64 classId, const QString &downloadStatus);
 
     // An alert with the title, the message and one "OK" button that closes it.
     static void showAlertView(const QString &title, const QString &message);
