@@ -389,7 +389,7 @@ void QVAppDelegate::CloseMenu()
     platform::Animator::shared().animate(m_menu->view(), QRect(0, height + 20, 320, height), kMenuDownMs);
 }
 
-void QVAppDelegate::showAudioPlayer(int classId, int trackIndex, const QList<Excersises> &arrayTracks)
+void QVAppDelegate::showAudioPlayer(qint64 classId, int trackIndex, const QList<Excersises> &arrayTracks)
 {
     const QString classIdText = QString::number(classId);
     const bool same = m_audioController && m_audioController->current_index() == trackIndex
@@ -449,7 +449,7 @@ void QVAppDelegate::CloseAudioPlayer()
 // ---------------------------------------------------------------------------------------------
 // The class-screen cache
 
-platform::ViewController *QVAppDelegate::findClassScreen(int classId) const
+platform::ViewController *QVAppDelegate::findClassScreen(qint64 classId) const
 {
     return findClassScreen(QString::number(classId));
 }
@@ -462,7 +462,7 @@ platform::ViewController *QVAppDelegate::findClassScreen(const QString &classIdT
     return nullptr;
 }
 
-void QVAppDelegate::addClassScreen(platform::ViewController *classScreen, int classId)
+void QVAppDelegate::addClassScreen(platform::ViewController *classScreen, qint64 classId)
 {
     if (!classScreen)
         return;

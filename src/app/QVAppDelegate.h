@@ -97,16 +97,16 @@ public:
     void CloseMenu() override;
     // Brings up the player of `classId` at `trackIndex`: the current one when it already plays
     // that class and track, else a new one (the old one stops, "CURRENT-TRACK-STOPPED" first).
-    void showAudioPlayer(int classId, int trackIndex, const QList<Excersises> &arrayTracks) override;
+    void showAudioPlayer(qint64 classId, int trackIndex, const QList<Excersises> &arrayTracks) override;
     void CloseAudioPlayer() override;
 
     // --- the class-screen cache (arrayOfTrackingObjects)
     const QList<TrackingObject> &arrayOfTrackingObjects() const { return m_trackingObjects; }
     // The first cached screen whose class id text equals that of `classId`; nullptr when none.
-    platform::ViewController *findClassScreen(int classId) const override;
+    platform::ViewController *findClassScreen(qint64 classId) const override;
     platform::ViewController *findClassScreen(const QString &classIdText) const override;
-    // Appends [screen, "%d" of classId]; the cache keeps the screen alive from now on.
-    void addClassScreen(platform::ViewController *classScreen, int classId) override;
+    // Appends [screen, classId as decimal text]; the cache keeps the screen alive from now on.
+    void addClassScreen(platform::ViewController *classScreen, qint64 classId) override;
     // Removes the entry of `classScreen` (by identity).
     void dropClassScreen(platform::ViewController *classScreen) override;
     // Removes every entry (sign-out).

@@ -1,6 +1,10 @@
 #include "library/QVCustomClassCell.h"
 
+#include "platform/ui/Animator.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/GifView.h"
+#include "platform/ui/ImageAssets.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/ViewHelpers.h"
 
 #include <QLabel>
@@ -66,4 +70,51 @@ void QVCustomClassCell::removeIndicators(int tag)
         view->deleteLater();
         platform::setViewTag(view, 0);
     }
+}
+
+void QVCustomClassCell::showDownloadIndicator(int turnMs)
+{
+    m_trackDuration->hide();
+    removeIndicators(kTagDownloadIndicator);
+    const QString name = QStringLiteral("download-indicator-at-track.png");
+    auto *indicator = new platform::ImageView(QRect(QPoint(275, 11), platform::ImageAssets::pointSize(name).toSize()),
+                                              platform::ImageAssets::image(name));
+    platform::setViewTag(indicator, kTagDownloadIndicator);
+    platform::addSubview(this, indicator);
+    platform::Animator::shared().rotateForever(indicator, turnMs);
+}
+
+void QVCustomClassCell::hideDownloadIndicator()
+{
+    removeIndicators(kTagDownloadIndicator);
+    m_trackDuration->show();
+}
+
+void QVCustomClassCell::showNowPlaying()
+{
+    showPlayingIndicator(kTagNowPlaying, QStringLiteral("audio-playing.gif"));
+}
+
+void QVCustomClassCell::showPaused()
+{
+    showPlayingIndicator(kTagPaused, QStringLiteral("audio-paused.gif"));
+}
+
+void QVCustomClassCell::hidePlayingIndicators()
+{
+    removeIndicators(kTagNowPlaying);
+    removeIndicators(kTagPaused);
+    m_trackDuration->show();
+}
+
+void QVCustomClassCell::showPlayingIndicator(int tag, const QString &gifName)
+{
+    removeIndicators(kTagNowPlaying);
+    removeIndicators(kTagPaused);
+    auto *gif = new platform::GifView(platform::ImageAssets::path(gifName));
+    const QSize size = platform::ImageAssets::pointSize(gifName).toSize();
+    gif->setGeometry(m_trackDuration->x() - size.width(), 2, size.width(), size.height());
+    platform::setViewTag(gif, tag);
+    platform::addSubview(this, gif);
+    gif->startAnimating();
 }

@@ -7,8 +7,8 @@
 #include <QLabel>
 
 // One row of a class screen's track list: number, name, sub-title and duration, with the
-// white veil that lies over the row while its track is not on the device. The class screen adds
-// the turning and playing indicators (tags 1002, 200, 250) on top.
+// white veil that lies over the row while its track is not on the device. The class screen says
+// which of the turning and playing indicators (tags 1002, 200, 250) the row shows on top.
 class QVCustomClassCell : public platform::TableCell {
     Q_OBJECT
 public:
@@ -35,7 +35,17 @@ public:
     QWidget *indicator(int tag) const;
     void removeIndicators(int tag);
 
+    // The turning download indicator in place of the duration, and the duration back.
+    void showDownloadIndicator(int turnMs);
+    void hideDownloadIndicator();
+    // The now-playing or the paused animation left of the duration (one at a time), and neither.
+    void showNowPlaying();
+    void showPaused();
+    void hidePlayingIndicators();
+
 private:
+    void showPlayingIndicator(int tag, const QString &gifName);
+
     QPointer<QLabel> m_trackCount;
     QPointer<QLabel> m_trackTitle;
     QPointer<QLabel> m_trackSubTitle;

@@ -10,8 +10,8 @@
 #include "library/QVArtworkThumbnails.h"
 #include "library/QVClassViewController.h"
 #include "library/QVCustomReleaseCell.h"
+#include "library/TrackFiles.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/Files.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -29,7 +29,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewHelpers.h"
 
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -353,7 +352,7 @@ platform::TableCell *QVReleasesViewController::cellForRow(int row, platform::Tab
     cell->_lbl_date->setText(detailText(aClass));
 
     cell->_imageViewStatus->show();
-    cell->vw_OverLayView->setVisible(!totalNumberOfTracks(aClass.id.toInt()));
+    cell->vw_OverLayView->setVisible(!totalNumberOfTracks(aClass.id.toLongLong()));
     cell->removeDownloadIndicator();
     if (isDownloading(aClass.id))
         cell->rotateDownloadIndicator();
@@ -407,12 +406,13 @@ void QVReleasesViewController::saveImageInDocumentDirectoryWithFileName(const QS
     QVArtworkThumbnails::saveImage(fileName, png);
 }
 
-bool QVReleasesViewController::totalNumberOfTracks(int classId)
+bool QVReleasesViewController::totalNumberOfTracks(qint64 classId)
 {
     CoreDataManager &store = CoreDataManager::instance();
     const QList<Classes> classes = store.findWhere<Classes>(StoreFilter::equals(QStringLiteral("id"), classId));
     const QList<Excersises> tracks = classes.isEmpty() ? QList<Excersises>() : store.excersises_in_class(classes.constFirst());
-    return QVClassViewController::allTrackFilesExist(classId, tracks);
+    // A class without tracks has nothing missing: its row is not veiled.
+    return tracks.isEmpty() || TrackFiles::allTracksPresent(classId, tracks);
 }
 
 void QVReleasesViewController::didSelectRow(int row)
@@ -429,7 +429,7 @@ void QVReleasesViewController::didSelectRow(int row)
         }
         delegate->setImg_bgAudioPlayer(picture);
     }
-    gotoclasspage(m_sortedReleases.at(row).id.toInt());
+    gotoclasspage(m_sortedReleases.at(row).id.toLongLong());
 
     QPointer<platform::TableView> table = m_tableViewReleases;
     platform::Dispatch::mainAsync([table, row] {
@@ -438,7 +438,7 @@ void QVReleasesViewController::didSelectRow(int row)
     });
 }
 
-void QVReleasesViewController::gotoclasspage(int classId)
+void QVReleasesViewController::gotoclasspage(qint64 classId)
 {
     QVAppShell *delegate = appDelegate();
     if (!delegate || !delegate->navigationControllerWelcome())
@@ -451,7 +451,7 @@ void QVReleasesViewController::gotoclasspage(int classId)
     }
     auto *screen = new QVClassViewController;
     screen->setCurrentClassId(classId);
-    QV_LOG("class %d", classId);
+    QV_LOG("class %lld", classId);
     screen->setSelectedReleaseCellID(0);
     delegate->setCurrentPushedClassID(classId);
     navigation->push(screen, true);

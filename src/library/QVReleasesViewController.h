@@ -53,7 +53,7 @@ public:
     void loadDataFromDB();
     void menuButtonFunction();
     // Pushes the class's screen: the cached one when the class was opened before.
-    void gotoclasspage(int classId);
+    void gotoclasspage(qint64 classId);
 
     void startShowingAnimationOnCell(const platform::Notification &notification);
     void reloadTableAfterDownLoading(const platform::Notification &notification);
@@ -70,8 +70,8 @@ public:
     static bool checkFileExistsOrNot(const QString &fileName);
     static QImage getImageFromDirectory(const QString &fileName);
     static void saveImageInDocumentDirectoryWithFileName(const QString &fileName, const QByteArray &png);
-    // True when a file exists in Documents/Downloads/<class id> for every track of the class.
-    static bool totalNumberOfTracks(int classId);
+    // True when every track of the class has its file on the device (or it has no tracks).
+    static bool totalNumberOfTracks(qint64 classId);
     // "8 Songs - 62:05"
     static QString detailText(const Classes &aClass);
 

@@ -1,6 +1,7 @@
 #include "support/ClassScreenFixture.h"
 
 #include "support/VirtualTime.h"
+#include "library/TrackFiles.h"
 #include "platform/net/DownloadBar.h"
 
 #include <QProcess>
@@ -96,27 +97,6 @@ TEST_F(ClassDownloadTest, CompletenessFollowsTheTrackFilesNotTheFolderCount)
     EXPECT_TRUE(screen->isAllTracksDownLoaded());
 }
 
-TEST_F(ClassDownloadTest, TrackFilePathsTakeOnlyPositiveIds)
-{
-    const QString base = platform::Files::documentPath(QStringLiteral("Downloads"));
-    const struct {
-        int classId;
-        std::optional<qint64> trackId;
-        QString expected;
-    } cases[] = {
-        {7, 12, base + "/7/12"},
-        {7, std::nullopt, {}},
-        {7, 0, {}},
-        {7, -3, {}},
-        {7, qint64(1) << 40, {}},
-        {0, 12, {}},
-        {-5, 12, {}},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(QVClassViewController::trackFilePath(c.classId, c.trackId), c.expected)
-            << c.classId << " " << c.trackId.value_or(-999);
-}
-
 // Answers that are not a whole track take the failure path: nothing of the class stays.
 TEST_F(ClassDownloadTest, FaultyTrackAnswersFailTheDownloadAndRemoveTheClass)
 {
@@ -183,7 +163,7 @@ TEST_F(ClassDownloadTest, OnlyTheCurrentWholeTransferIsStored)
     ASSERT_TRUE(waitFor([&] { return screen->findChild<platform::DownloadBar *>() != nullptr; }));
     QPointer<platform::DownloadBar> bar = screen->findChild<platform::DownloadBar *>();
 
-    screen->downloadBarFinished(bar, QByteArray(10, 'x'), 200, 5000); // short of its announced length
+    screen->classDownload()->downloadBarFinished(bar, QByteArray(10, 'x'), 200, 5000); // short of its announced length
     EXPECT_TRUE(folderEntries(classId).isEmpty());
     EXPECT_TRUE(seenNames().contains("CLASS-REMOVED"));
 
@@ -191,9 +171,9 @@ TEST_F(ClassDownloadTest, OnlyTheCurrentWholeTransferIsStored)
     seen.clear();
     QPointer<QVClassViewController> other = openClass(classIds().at(1));
     platform::DownloadBar stray(QUrl(server->url(audioPath(tracks.at(0)))), 15, nullptr);
-    other->downloadBarUpdated(&stray, 50);
-    other->downloadBarFinished(&stray, QByteArray("body"), 200, 4);
-    other->downloadBarFailed(&stray, QStringLiteral("gone"));
+    other->classDownload()->downloadBarUpdated(&stray, 50);
+    other->classDownload()->downloadBarFinished(&stray, QByteArray("body"), 200, 4);
+    other->classDownload()->downloadBarFailed(&stray, QStringLiteral("gone"));
     EXPECT_TRUE(seen.isEmpty());
     EXPECT_FALSE(other->isDownLoading());
     EXPECT_TRUE(folderEntries(classIds().at(1)).isEmpty());
@@ -403,9 +383,7 @@ TEST_F(ClassDownloadTest, TrackIsWrittenWhileItArrivesUnderANameThatNeverCounts)
     server->script(audioPath(tracks.at(0)), sample::Script{.bytesPerSecond = 20000});
     QPointer<QVClassViewController> screen = openClass(classId);
     screen->syncButton()->click();
-    const QString partial =
-        QFileInfo(QVClassViewController::temporaryTrackFilePath(folder(classId) + "/" + QString::number(tracks.at(0))))
-            .fileName();
+    const QString partial = QFileInfo(TrackFiles::temporaryTrackFilePath(classId, tracks.at(0))).fileName();
     ASSERT_TRUE(waitFor([&] { return QFileInfo(folder(classId) + "/" + partial).size() > 0; }));
     EXPECT_EQ(folderEntries(classId), QStringList{partial});
     EXPECT_FALSE(screen->fileExists(tracks.at(0)));

@@ -35,13 +35,13 @@ public:
     // --- overlays on the window
     virtual void ViewMenu() = 0;
     virtual void CloseMenu() = 0;
-    virtual void showAudioPlayer(int classId, int trackIndex, const QList<Excersises> &arrayTracks) = 0;
+    virtual void showAudioPlayer(qint64 classId, int trackIndex, const QList<Excersises> &arrayTracks) = 0;
     virtual void CloseAudioPlayer() = 0;
 
     // --- the class-screen cache
-    virtual platform::ViewController *findClassScreen(int classId) const = 0;
+    virtual platform::ViewController *findClassScreen(qint64 classId) const = 0;
     virtual platform::ViewController *findClassScreen(const QString &classIdText) const = 0;
-    virtual void addClassScreen(platform::ViewController *classScreen, int classId) = 0;
+    virtual void addClassScreen(platform::ViewController *classScreen, qint64 classId) = 0;
     virtual void dropClassScreen(platform::ViewController *classScreen) = 0;
     virtual void emptyClassScreens() = 0;
 
@@ -55,13 +55,13 @@ public:
 
     const QImage &img_bgAudioPlayer() const { return m_imgBgAudioPlayer; }
     void setImg_bgAudioPlayer(const QImage &image) { m_imgBgAudioPlayer = image; }
-    int currentPushedClassID() const { return m_currentPushedClassID; }
-    void setCurrentPushedClassID(int classId) { m_currentPushedClassID = classId; }
+    qint64 currentPushedClassID() const { return m_currentPushedClassID; }
+    void setCurrentPushedClassID(qint64 classId) { m_currentPushedClassID = classId; }
     bool isAudioPlaying() const { return m_isAudioPlaying; }
     void setIsAudioPlaying(bool playing) { m_isAudioPlaying = playing; }
 
 private:
     QImage m_imgBgAudioPlayer;
-    int m_currentPushedClassID = 0;
+    qint64 m_currentPushedClassID = 0;
     bool m_isAudioPlaying = false;
 };

@@ -1,5 +1,8 @@
 #include "platform/ui/ViewHelpers.h"
 
+#include <QColor>
+#include <QPalette>
+#include <QRect>
 #include <QWidget>
 
 namespace platform {
@@ -50,6 +53,17 @@ void removeFromSuperview(QWidget *view)
         return;
     // Not hide(): that would count as hidden on purpose when the view is added again.
     view->setParent(nullptr);
+}
+
+QWidget *colouredView(QWidget *parent, const QRect &frame, const QColor &color)
+{
+    auto *view = new QWidget(parent);
+    view->setGeometry(frame);
+    view->setAutoFillBackground(true);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, color);
+    view->setPalette(palette);
+    return view;
 }
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+class QColor;
+class QRect;
 class QWidget;
 
 namespace platform {
@@ -21,5 +23,8 @@ void addSubview(QWidget *parent, QWidget *child);
 
 // Takes `view` off its parent without destroying it; it stays hidden until added again.
 void removeFromSuperview(QWidget *view);
+
+// A plain view filled with `color` (alpha included), at `frame` in `parent`.
+QWidget *colouredView(QWidget *parent, const QRect &frame, const QColor &color);
 
 } // namespace platform
