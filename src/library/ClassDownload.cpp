@@ -1,5 +1,8 @@
 #include "library/ClassDownload.h"
 
+#include "core/services/ConfigKeys.h"
+#include "core/services/SVConfigService.h"
+
 #include "core/common/StorageKeys.h"
 #include "core/services/SVReachability.h"
 #include "library/TrackFiles.h"
@@ -136,8 +139,10 @@ void ClassDownload::startDownLoadingTrackWithTrackID()
     }
 
     auto *bar = new platform::DownloadBar(address, kTimeoutSeconds, this, this);
+    bar->setMaximumLength(maximumTrackBytes());
     // Written to disk as it arrives, so little is left to do once the last byte is in.
     bar->setDestinationFile(TrackFiles::temporaryTrackFilePath(m_classId, track.track_id));
+    m_refusedForSpace.reset();
     m_transfer = Transfer{bar, *track.track_id, m_index};
     emit trackStarted(m_index, *track.track_id);
 }
@@ -266,6 +271,27 @@ void ClassDownload::downloadBarFinishedIntoFile(platform::DownloadBar *bar, cons
         continueDownloaLingTraksWithNextTrackID();
 }
 
+bool ClassDownload::downloadBarShouldAccept(platform::DownloadBar *bar, int httpStatus, qint64 expectedLength)
+{
+    if (!isCurrent(bar))
+        return false;
+    const SpaceTest space = spaceFor(std::max<qint64>(expectedLength, 0), 0);
+    if (expectedLength >= 0 && !space.fits) {
+        m_refusedForSpace = space;
+        return false;
+    }
+    return true;
+}
+
+qint64 ClassDownload::maximumTrackBytes()
+{
+    constexpr qint64 kDefaultMegabytes = 500;
+    bool ok = false;
+    const qint64 megabytes =
+        SVConfigService::shared().settingForKey(qv::configSetting::TrackMaxMegabytes).toLongLong(&ok);
+    return (ok && megabytes > 0 ? megabytes : kDefaultMegabytes) * 1000 * 1000;
+}
+
 void ClassDownload::downloadBarFailed(platform::DownloadBar *bar, const QString &error)
 {
     if (!isCurrent(bar))
@@ -273,6 +299,11 @@ void ClassDownload::downloadBarFailed(platform::DownloadBar *bar, const QString 
     const bool writeFailed = bar->writeFailed();
     const int index = m_transfer->index;
     endTransfer();
+    if (const std::optional<SpaceTest> space = std::exchange(m_refusedForSpace, std::nullopt)) {
+        QV_LOG("track of class %lld refused at its start: it does not fit the free space", m_classId);
+        haltOutOfSpace(*space);
+        return;
+    }
     if (writeFailed) {
         QV_LOG("could not store a track of class %lld: %s", m_classId, qPrintable(error));
         haltForWrite(index);
@@ -294,13 +325,18 @@ bool ClassDownload::answerIsTrack(int httpStatus, qint64 receivedLength, qint64 
     }
     const SpaceTest space = spaceFor(receivedLength, alreadyOnDisk);
     if (!space.fits) {
-        haltBecauseNotStored(m_index, QStringLiteral("Out of space"),
-                             QString::asprintf("There is only %.00fmb space left on your storage. Please free up at "
-                                               "least %.00fmb and try again",
-                                               double(space.freeMiB) / 1.05, double(space.needMiB)));
+        haltOutOfSpace(space);
         return false;
     }
     return true;
+}
+
+void ClassDownload::haltOutOfSpace(const SpaceTest &space)
+{
+    haltBecauseNotStored(m_index, QStringLiteral("Out of space"),
+                         QString::asprintf("There is only %.00fmb space left on your storage. Please free up at "
+                                           "least %.00fmb and try again",
+                                           double(space.freeMiB) / 1.05, double(space.needMiB)));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -86,6 +86,12 @@ public:
     void downloadBarFinishedIntoFile(platform::DownloadBar *bar, const QString &file, qint64 receivedLength,
                                      int httpStatus, qint64 expectedLength) override;
     void downloadBarFailed(platform::DownloadBar *bar, const QString &error) override;
+    // Refuses a track whose announced length does not fit the free space before its body is
+    // written, so the disk is never filled to the brim.
+    bool downloadBarShouldAccept(platform::DownloadBar *bar, int httpStatus, qint64 expectedLength) override;
+
+    // Largest track answer kept, from the configuration's "track_max_mb" (500 MB without it).
+    static qint64 maximumTrackBytes();
 
 signals:
     // On a cellular network, the first time: answer with continueOnCellular() or cancel().
@@ -147,6 +153,7 @@ private:
     void haltWithAlert(const QString &title, const QString &message);
     void haltBecauseNotStored(int index, const QString &title, const QString &message);
     void haltForWrite(int index);
+    void haltOutOfSpace(const SpaceTest &space);
     void fail(const QString &reason);
     void halt();
 
@@ -158,6 +165,8 @@ private:
     bool m_awaitingCellularAnswer = false;
     std::optional<double> m_startSeconds;
     std::optional<Transfer> m_transfer;
+    // What the space test said of the answer refused at its headers, for the halt that follows.
+    std::optional<SpaceTest> m_refusedForSpace;
     // Indexes of the tracks whose files are being put in place, oldest first (they end in that
     // order).
     std::deque<int> m_pendingCommits;

@@ -385,22 +385,23 @@ TEST_F(ClassDownloadRunTest, CallbacksOfAnotherBarAreIgnored)
     EXPECT_FALSE(TrackFiles::trackFileExists(classId, tracks.at(0).track_id));
 }
 
-// The free-space test after each track: strict, in whole MiB times 1.05, counting the track's own
-// bytes (already on disk) as free.
+// The free-space test: strict, in whole MiB times 1.05. A track whose announced length does not fit
+// is refused as soon as its answer starts (its body, sent slowly here, is never waited for); after
+// the body the track's own bytes (already on disk) count as free.
 TEST_F(ClassDownloadRunTest, TrackThatDoesNotFitHaltsOnItAndTheRunResumes)
 {
     const QByteArray big(int(3.4 * 1024 * 1024), 'a');
     struct Case {
         const char *name;
         qint64 freeNow;  // after the body is written; 0 reads as unknown
-        bool bigTrack;   // the first track's body is 3.4 MiB
+        bool bigTrack;   // the first track's body is 3.4 MiB, sent over about 30 s
         QString message; // empty: stored
     };
     const Case cases[] = {
         {"free space unreadable", 0, false,
          "There is only 0mb space left on your storage. Please free up at least 0mb and try again"},
-        {"3.4 MiB with 3 MiB in all", 1, true,
-         "There is only 3mb space left on your storage. Please free up at least 3mb and try again"},
+        {"3.4 MiB with nothing free", 1, true,
+         "There is only 0mb space left on your storage. Please free up at least 3mb and try again"},
         {"3.4 MiB with 100 MiB free", 100 * 1024 * 1024, true, {}},
     };
     const QList<Excersises> tracks = tracksOf(classId);
@@ -409,7 +410,9 @@ TEST_F(ClassDownloadRunTest, TrackThatDoesNotFitHaltsOnItAndTheRunResumes)
         QDir(TrackFiles::downloadsFolderPath()).removeRecursively();
         server->clearScripts();
         if (c.bigTrack)
-            server->script(audioPathOf(tracks.at(0)), sample::Script{.body = big, .contentType = "audio/wav"});
+            server->script(audioPathOf(tracks.at(0)),
+                           sample::Script{.body = big, .contentType = "audio/wav",
+                                          .bytesPerSecond = c.message.isEmpty() ? 0 : 120 * 1024});
         platform::Files::setFreeSpaceOverride(c.freeNow);
         run = std::make_unique<ClassDownload>();
         log = std::make_unique<RunLog>(run.get());
@@ -429,6 +432,7 @@ TEST_F(ClassDownloadRunTest, TrackThatDoesNotFitHaltsOnItAndTheRunResumes)
 
         // With room again the same run starts on the same track.
         platform::Files::setFreeSpaceOverride(std::nullopt);
+        server->clearScripts();
         log->events.clear();
         runToEnd(classId, tracks);
         EXPECT_EQ(log->events.at(1).toStdString(), QStringLiteral("started 0 %1").arg(*tracks.at(0).track_id).toStdString());

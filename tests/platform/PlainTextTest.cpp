@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"

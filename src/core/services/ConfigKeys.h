@@ -15,6 +15,9 @@ namespace qv::configSetting {
 inline constexpr QLatin1String AnalyticsFlushAt("analytics_flush_at");
 // Key of the keyed device identifier; it must never change between versions.
 inline constexpr QLatin1String DeviceIdKey("device_id_key");
+// Largest track answer a class download keeps, in MB (a server that streams without end is cut
+// off there).
+inline constexpr QLatin1String TrackMaxMegabytes("track_max_mb");
 } // namespace qv::configSetting
 
 // The build whose configuration the application loads.
