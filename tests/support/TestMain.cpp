@@ -1,5 +1,6 @@
 // Test entry: one QApplication on the offscreen platform and a private data folder per process.
 #include "platform/foundation/Files.h"
+#include "platform/media/MediaBackend.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::pinMediaBackend();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quorvane-tests"));
     QApplication::setApplicationName(QStringLiteral("Quorvane-tests"));

@@ -1,8 +1,11 @@
 #include "MediaFactory.h"
 
 #include "MjpegAvi.h"
+#include "Mp3Encoder.h"
+#include "TrackMusic.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -126,6 +129,26 @@ QByteArray MediaFactory::videoAvi(const QString &title, const QList<QPair<QStrin
         avi.addFrame(encode(frame, "JPEG", 70));
     }
     return avi.bytes();
+}
+
+QByteArray MediaFactory::trackWav(double keyHz, int seconds)
+{
+    return TrackMusic(keyHz, seconds).bytes();
+}
+
+bool MediaFactory::makeTrackMp3(double keyHz, int seconds, const QString &mp3File,
+                                const std::atomic<bool> *cancel)
+{
+    const QString wavFile = mp3File + ".wav.part";
+    bool written = false;
+    {
+        QFile wav(wavFile);
+        written = wav.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && TrackMusic(keyHz, seconds).write(wav) && wav.flush();
+    }
+    const bool made = written && Mp3Encoder::encode(wavFile, mp3File, cancel);
+    QFile::remove(wavFile);
+    return made;
 }
 
 } // namespace sample

@@ -40,11 +40,11 @@ int WavTone::durationSeconds() const
     return int((m_totalBytes - kHeaderBytes) / (kSampleRate * kBytesPerSample));
 }
 
-QByteArray WavTone::header() const
+QByteArray WavTone::headerFor(qint64 sampleBytes)
 {
     QByteArray h(kHeaderBytes, '\0');
     char *p = h.data();
-    const quint32 dataBytes = quint32(m_totalBytes - kHeaderBytes);
+    const quint32 dataBytes = quint32(std::clamp<qint64>(sampleBytes, 0, 0xFFFFFFF0LL));
     std::memcpy(p, "RIFF", 4);
     putLe32(p + 4, 36 + dataBytes);
     std::memcpy(p + 8, "WAVEfmt ", 8);
@@ -64,7 +64,7 @@ void WavTone::read(qint64 offset, char *out, qint64 length) const
 {
     Q_ASSERT(offset >= 0 && length >= 0 && offset + length <= m_totalBytes);
     if (offset < kHeaderBytes) {
-        const QByteArray h = header();
+        const QByteArray h = headerFor(m_totalBytes - kHeaderBytes);
         const qint64 n = std::min<qint64>(length, kHeaderBytes - offset);
         std::memcpy(out, h.constData() + offset, size_t(n));
         out += n;

@@ -26,8 +26,10 @@ public:
     void read(qint64 offset, char *out, qint64 length) const;
     QByteArray bytes() const;
 
+    // The 44-byte header of a mono 16-bit PCM file at kSampleRate with that much sample data.
+    static QByteArray headerFor(qint64 dataBytes);
+
 private:
-    QByteArray header() const;
 
     // One period of the tone as little-endian samples; the data repeats it, so that reading
     // is copying (tracks of tens of megabytes are served at memory speed).

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/media/AudioPlayer.h"
+
+#include <QMediaPlayer>
+#include <memory>
+
+class QAudioOutput;
+
+namespace platform {
+
+// The real audio player: QMediaPlayer with a QAudioOutput on the default output device
+// (GStreamer backend, see pinMediaBackend()).
+//
+// Qt loads media asynchronously, while callers ask "was it made?" and read the duration at
+// once. load() therefore waits for the decoder's verdict (loaded or invalid) in a local event
+// loop, bounded by `timeoutMs`; the loop holds back user input, but timers and network
+// callbacks may run meanwhile. docs/platform.md explains the choice.
+class QtAudioPlayer : public AudioPlayer {
+    Q_OBJECT
+public:
+    static constexpr int kLoadTimeoutMs = 2000;
+
+    // A loaded player, or nullptr when the file is missing, unreadable, cannot be decoded or
+    // did not load within `timeoutMs`. Main thread only.
+    static std::unique_ptr<QtAudioPlayer> load(const QString &path, int timeoutMs = kLoadTimeoutMs);
+    ~QtAudioPlayer() override;
+
+    QString path() const override { return m_path; }
+    bool prepareToPlay() override;
+    bool play() override;
+    void pause() override;
+    void stop() override;
+    bool isPlaying() const override;
+    double currentTime() const override;
+    void setCurrentTime(double seconds) override;
+    double duration() const override;
+
+private:
+    explicit QtAudioPlayer(const QString &path);
+    bool waitUntilLoaded(int timeoutMs);
+    // Whatever ends of playback were noticed before belong to an older run.
+    void startRun();
+    void endReached(bool successfully);
+
+    const QString m_path;
+    std::unique_ptr<QAudioOutput> m_output; // before the player: the player goes first
+    std::unique_ptr<QMediaPlayer> m_player;
+    quint64 m_run = 0;
+    bool m_playRequested = false;
+    bool m_endNoticed = false;
+};
+
+} // namespace platform

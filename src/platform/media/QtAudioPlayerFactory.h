@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/media/AudioPlayerFactory.h"
+#include "platform/media/QtAudioPlayer.h"
+
+namespace platform {
+
+// Makes QtAudioPlayer objects; each creation waits at most `loadTimeoutMs` for the file to load.
+class QtAudioPlayerFactory : public AudioPlayerFactory {
+public:
+    explicit QtAudioPlayerFactory(int loadTimeoutMs = QtAudioPlayer::kLoadTimeoutMs)
+        : m_loadTimeoutMs(loadTimeoutMs)
+    {
+    }
+
+    std::unique_ptr<AudioPlayer> playerWithContentsOfFile(const QString &path) override;
+
+private:
+    int m_loadTimeoutMs;
+};
+
+} // namespace platform

@@ -1,0 +1,16 @@
+#include "platform/media/SystemAudioRouteSource.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+
+namespace platform {
+
+QList<AudioRoute> SystemAudioRouteSource::outputs() const
+{
+    QList<AudioRoute> routes;
+    for (const QAudioDevice &device : QMediaDevices::audioOutputs())
+        routes.append({device.id(), device.description()});
+    return routes;
+}
+
+} // namespace platform
