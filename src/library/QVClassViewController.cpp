@@ -2,6 +2,7 @@
 
 #include "core/common/QVAppShell.h"
 #include "core/common/QVAudioControllerBase.h"
+#include "core/common/ScreenKind.h"
 #include "core/common/StorageKeys.h"
 #include "core/services/SVAnalyticsService.h"
 #include "core/services/SVReachability.h"
@@ -377,13 +378,18 @@ void QVClassViewController::syncClassDetailsWithServer()
         return;
     if (isAudioPlayerPlaying())
         m_isMediaPlaying = true;
-    loadChoreListingPage(int(m_arrayTracks.first().track_id.value_or(0)), 0);
+    playFromTrack(0);
+}
+
+void QVClassViewController::playFromTrack(int row)
+{
+    loadChoreListingPage(int(m_arrayTracks.at(row).track_id.value_or(0)), row);
     QVAppShell *delegate = QVAppShell::shared();
     if (!delegate)
         return;
     if (QVAudioControllerBase *player = delegate->obj_QVAudioController())
         player->setArrayTracks(m_arrayTracks);
-    delegate->showAudioPlayer(m_currentClassId, 0, m_arrayTracks);
+    delegate->showAudioPlayer(m_currentClassId, row, m_arrayTracks);
 }
 
 void QVClassViewController::didSelectRowAtIndexPath(int row)
@@ -396,14 +402,17 @@ void QVClassViewController::didSelectRowAtIndexPath(int row)
         cell->setContentBackgroundColor(QColor(238, 238, 238, int(0.6 * 255)));
     const Excersises &track = m_arrayTracks.at(row);
     if (openAlreadyDownloadedMedia(int(track.track_id.value_or(0))))
-        loadChoreListingPage(int(*track.track_id), row);
+        playFromTrack(row);
 }
 
 void QVClassViewController::loadChoreListingPage(int trackId, int trackNumber)
 {
     RoutineRequest request{trackId, m_currentClassId, trackNumber, m_arrayTracks};
-    platform::ViewController *routine =
-        routineFactory() ? routineFactory()(request) : makeStandIn(QStringLiteral("Routine"), false);
+    platform::ViewController *routine = routineFactory() ? routineFactory()(request) : nullptr;
+    if (!routineFactory()) {
+        routine = makeStandIn(QStringLiteral("Routine"), false);
+        qv::setStandsFor(routine, "QVRoutineViewController");
+    }
     if (!routine)
         return;
     QVAppShell *delegate = QVAppShell::shared();
@@ -416,24 +425,44 @@ void QVClassViewController::loadChoreListingPage(int trackId, int trackNumber)
         routine->deleteLater();
 }
 
-void QVClassViewController::funcVideoButton()
+void QVClassViewController::askBeforeVideo(QObject *context, std::function<void()> showVideo)
 {
-    if (m_arrayTracks.isEmpty())
-        return;
-    if (connectedToNetworkviaWiFi()) {
+    if (SVReachability::shared().isOnWiFi()) {
         showVideo();
         return;
     }
     auto *alert = new platform::AlertView(
         QStringLiteral("Whoa there!"),
         QStringLiteral("We noticed you are not on Wi-Fi. Watching videos may use a good portion of your data plan."));
-    QPointer<QVClassViewController> self(this);
-    alert->addButton(QStringLiteral("Play Video"), platform::AlertView::ButtonKind::Default, [self] {
-        if (self)
-            self->showVideo();
-    });
+    QPointer<QObject> alive(context);
+    alert->addButton(QStringLiteral("Play Video"), platform::AlertView::ButtonKind::Default,
+                     [alive, showVideo = std::move(showVideo)] {
+                         if (alive)
+                             showVideo();
+                     });
     alert->addButton(QStringLiteral("Cancel"), platform::AlertView::ButtonKind::Cancel);
     alert->show();
+}
+
+void QVClassViewController::presentVideo(const VideoRequest &request)
+{
+    platform::ViewController *video =
+        videoFactory() ? videoFactory()(request) : makeStandIn(request.caption, true);
+    if (!video)
+        return;
+    platform::Window *window = platform::Window::main();
+    platform::ViewController *root = window ? window->rootViewController() : nullptr;
+    if (root)
+        root->presentViewController(video, true);
+    else
+        video->deleteLater();
+}
+
+void QVClassViewController::funcVideoButton()
+{
+    if (m_arrayTracks.isEmpty())
+        return;
+    askBeforeVideo(this, [this] { showVideo(); });
 }
 
 void QVClassViewController::showVideo()
@@ -448,17 +477,7 @@ void QVClassViewController::showVideo()
                 footer->hide();
     }
     const Excersises &first = m_arrayTracks.first();
-    VideoRequest request{QUrl(first.video), m_currentClassId, 0, QStringLiteral("1.%1").arg(first.name)};
-    platform::ViewController *video =
-        videoFactory() ? videoFactory()(request) : makeStandIn(request.caption, true);
-    if (!video)
-        return;
-    platform::Window *window = platform::Window::main();
-    platform::ViewController *root = window ? window->rootViewController() : nullptr;
-    if (root)
-        root->presentViewController(video, true);
-    else
-        video->deleteLater();
+    presentVideo({QUrl(first.video), m_currentClassId, 0, QStringLiteral("1.%1").arg(first.name)});
 }
 
 void QVClassViewController::BackButtonFucn()

@@ -64,6 +64,14 @@ public:
     static void setRoutineScreenFactory(RoutineFactory factory);
     static void setVideoScreenFactory(VideoFactory factory);
 
+    // Opening a track's video, the same from every screen that offers one: on Wi-Fi `showVideo`
+    // runs at once, otherwise after the member's word ("Whoa there!"); nothing runs once
+    // `context` is gone.
+    static void askBeforeVideo(QObject *context, std::function<void()> showVideo);
+    // Makes the video screen (the installed one, or a stand-in) and presents it from the
+    // window's root screen.
+    static void presentVideo(const VideoRequest &request);
+
     explicit QVClassViewController(QObject *parent = nullptr);
     ~QVClassViewController() override;
 
@@ -209,6 +217,8 @@ private:
     void markClassComplete();
     static QVClassViewController *screenForClass(const QVariant &classIdValue);
     bool isAudioPlayerPlaying() const;
+    // Opens the routine of the track at `row` and brings the audio player up on it.
+    void playFromTrack(int row);
     void addIndicator(QVCustomClassCell *cell, int tag, const QString &gifName);
     QWidget *buildTutorialOverlay(int tag, qreal backgroundAlpha, const QString &imageName, const QRect &imageFrame,
                                   void (QVClassViewController::*done)());
