@@ -1,6 +1,7 @@
 // Entry point: hands control to the application loop with the application delegate.
 #include "app/QVAppDelegate.h"
 #include "platform/ui/Fonts.h"
+#include "playback/QVAudioController.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
 
     platform::Fonts::registerAll();
 
+    QVAppDelegate::setAudioControllerFactory([] { return new QVAudioController; });
     QVAppDelegate delegate;
     QString host = parser.value(apiHost);
     if (host.isEmpty())
