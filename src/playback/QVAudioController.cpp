@@ -77,6 +77,13 @@ void paintBlack(QWidget *view, qreal alpha)
     view->setPalette(palette);
 }
 
+// The application's window, where the player and its footer lie.
+platform::Window *appWindow()
+{
+    QVAppShell *shell = QVAppShell::shared();
+    return shell && shell->window() ? shell->window() : platform::Window::main();
+}
+
 // The player's root view: hands the touches that no child takes to the controller.
 class PlayerView : public QWidget {
 public:
@@ -479,8 +486,7 @@ void QVAudioController::showVideo()
 
 void QVAudioController::removeFooters()
 {
-    QVAppShell *shell = QVAppShell::shared();
-    platform::Window *window = shell ? shell->window() : platform::Window::main();
+    platform::Window *window = appWindow();
     if (!window)
         return;
     for (QWidget *footer : window->subviewsWithTag(kTagMiniPlayer)) {
@@ -495,8 +501,7 @@ void QVAudioController::SetUpAudioFooter()
                                                        QVariant::fromValue<QObject *>(this));
     removeFooters();
     m_viewFooter = nullptr;
-    QVAppShell *shell = QVAppShell::shared();
-    platform::Window *window = shell ? shell->window() : platform::Window::main();
+    platform::Window *window = appWindow();
     if (!window || !isPlaying())
         return; // a player closed while paused leaves no footer
 
