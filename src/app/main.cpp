@@ -1,5 +1,6 @@
 // Entry point: hands control to the application loop with the application delegate.
 #include "app/QVAppDelegate.h"
+#include "platform/media/MediaBackend.h"
 #include "platform/ui/Fonts.h"
 #include "playback/QVAudioController.h"
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::pinMediaBackend();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Lumenfold"));
     QApplication::setApplicationName(QStringLiteral("Quorvane"));

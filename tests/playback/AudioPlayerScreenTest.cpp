@@ -97,6 +97,42 @@ TEST_F(AudioPlayerScreenTest, SyncButtonOfADownloadedClassPlaysItTrackByTrack)
     EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_PAUSE", "AUDIO_PLAYED", "TRACK-PLAY-PAUSED 1", "TRACK-PLAY-STARTED 1"}));
 }
 
+// Three tracks played to their end from the routine and settings screens: the player closes
+// without a footer, both screens leave the page tree and the class screen comes back.
+TEST_F(AudioPlayerScreenTest, AClassPlayedToItsEndBringsTheMemberBackToTheClass)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    for (const Excersises &track : tracks)
+        players->setDuration(trackFile(classId, track), double(*track.track_time));
+    QPointer<QVClassViewController> screen = openClass(classId);
+    delegate->setCurrentPushedClassID(classId);
+    auto *routine = new platform::ViewController;
+    qv::setStandsFor(routine, "QVRoutineViewController");
+    auto *settings = new platform::ViewController;
+    qv::setStandsFor(settings, "QVSettingsViewController");
+    navigation->setViewControllers({releases, routine, settings}, false);
+    takeTimeline();
+
+    QPointer<QVAudioController> player = showPlayer(tracks);
+    const int total = int(*tracks.at(0).track_time + *tracks.at(1).track_time + *tracks.at(2).track_time);
+    advance(total * 1000 - 1);
+    EXPECT_EQ(player->current_index(), 2);
+    EXPECT_TRUE(player->isPlaying());
+    advance(1);
+    EXPECT_EQ(takeTimeline(), (QStringList{"CURRENT-TRACK-STOPPED 0", "TRACK-PLAY-STARTED 0", "CURRENT-TRACK-CHANGED 1",
+                                           "AUDIO_PLAYED", "CURRENT-TRACK-CHANGED 2", "AUDIO_PLAYED",
+                                           "CURRENT-TRACK-STOPPED 2/3", "AUDIO-MINIMIZED", "AUDIO_PLAYED"}));
+    EXPECT_EQ(player->current_index(), 3);
+    EXPECT_EQ(player->view()->geometry(), QRect(0, height + 20, 320, height));
+    EXPECT_FALSE(footer());
+    EXPECT_EQ(navigation->viewControllers(), (QList<platform::ViewController *>{releases, screen}));
+    EXPECT_FALSE(player->pietimer().isActive());
+    EXPECT_FALSE(player->playback().isLabelTimerRunning());
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(indicator(screen, row), "") << row;
+    EXPECT_EQ(screen->tblTrackListingTable()->geometry().bottom() + 1, height);
+}
+
 // A row of a stored track starts the class at that track; tapping it again only shows the player.
 TEST_F(AudioPlayerScreenTest, TrackRowStartsThePlayerAtItsTrack)
 {
