@@ -42,13 +42,15 @@ TEST_F(SampleServerProgram, PrintsItsAddressFirstServesAndStopsCleanly)
     process.setArguments({"--port", "0", "--content", content.path()});
     process.start();
     ASSERT_TRUE(process.waitForStarted());
-    const QByteArray out = readUntil("sample account");
+    const QByteArray out = readUntil("tracks:");
     const QUrl base(QString::fromUtf8(out.left(out.indexOf('\n'))));
     ASSERT_TRUE(base.isValid()) << out.toStdString();
     EXPECT_EQ(base.scheme(), "http");
     EXPECT_EQ(base.host(), "127.0.0.1");
     EXPECT_EQ(base.path(), "/");
     EXPECT_TRUE(out.contains("instructor@quorvane.test / pulse-2026"));
+    // The demo's tracks, made in the background while it serves.
+    EXPECT_TRUE(out.contains("tracks: 3 to 5 minutes of MP3")) << out.toStdString();
 
     httplib::Client client("127.0.0.1", base.port());
     const auto signIn = client.Post("/m/qz/auth.json", "email=instructor%40quorvane.test&password=pulse-2026",

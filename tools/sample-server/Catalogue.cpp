@@ -10,7 +10,7 @@
 
 namespace sample {
 
-QString Track::audioPath() const { return QStringLiteral("media/audio/%1.wav").arg(id); }
+QString Track::audioPath() const { return QStringLiteral("media/audio/%1.%2").arg(id).arg(audioSuffix); }
 QString Track::videoPath() const { return QStringLiteral("media/video/%1.avi").arg(id); }
 QString WorkoutClass::artworkPath() const { return QStringLiteral("media/artwork/%1.png").arg(id); }
 
@@ -73,7 +73,7 @@ QDateTime updatedAt(int seed)
 }
 
 Track makeTrack(int id, int programmeIndex, int trackNo, int stepCount, int blockCount,
-                qint64 audioBytes)
+                qint64 audioBytes, bool demoAudio)
 {
     const ProgrammeShape &shape = shapes()[programmeIndex];
     Track t;
@@ -85,8 +85,12 @@ Track makeTrack(int id, int programmeIndex, int trackNo, int stepCount, int bloc
     t.videoAssetId = 800000 + id % 100000;
     // A scale of distinct pitches, so that a listener can tell the tracks apart.
     t.toneHz = 220.0 * std::pow(2.0, double(id % 24) / 12.0);
-    t.seconds = audioBytes > 0 ? WavTone(t.toneHz, audioBytes).durationSeconds()
-                               : 4 + id % 4;
+    if (demoAudio) {
+        t.seconds = 180 + (id * 53) % 121; // 3:00 to 5:00, as the real classes' tracks
+        t.audioSuffix = QStringLiteral("mp3");
+    } else {
+        t.seconds = audioBytes > 0 ? WavTone(t.toneHz, audioBytes).durationSeconds() : 4 + id % 4;
+    }
 
     // Blocks reuse their names across tracks ("Block 1", ...) with times of their own.
     const int perBlock = (stepCount + blockCount - 1) / std::max(1, blockCount);
@@ -177,10 +181,11 @@ QJsonValue idValue(const QString &id, bool asNumber)
 
 } // namespace
 
-Catalogue Catalogue::make(bool large, qint64 trackAudioBytes)
+Catalogue Catalogue::make(bool large, qint64 trackAudioBytes, bool demoAudio)
 {
     Catalogue c;
     c.trackAudioBytes = trackAudioBytes;
+    c.demoAudio = demoAudio && !large && trackAudioBytes <= 0;
     c.accounts = {
         {57, "instructor@quorvane.test", "pulse-2026", "Alex", "Morgan", newToken()},
         {58, "coach@quorvane.test", "tempo-2026", "Sam", "Lee", newToken()},
@@ -206,7 +211,7 @@ Catalogue Catalogue::make(bool large, qint64 trackAudioBytes)
             for (int t = 0; t < tracksPer[p]; ++t) {
                 const int trackId = k.id * 100 + t + 1;
                 c.tracks.insert(trackId, makeTrack(trackId, p, t, stepsPer, blocksPer,
-                                                   trackAudioBytes));
+                                                   trackAudioBytes, c.demoAudio));
                 k.trackIds.append(trackId);
             }
             programme.classes.append(k);

@@ -50,6 +50,7 @@ struct Track
     int videoAssetId = 0;
     int seconds = 0;         // length of the audio
     double toneHz = 440.0;   // pitch of the generated audio
+    QString audioSuffix = QStringLiteral("wav"); // "mp3" for the demo's tracks
     QList<Step> steps;
     QList<Block> blocks;
 
@@ -103,8 +104,10 @@ class Catalogue
 public:
     // The normal catalogue is small enough to build at once; the large one is for benchmarks
     // (300 classes of 12 tracks of 25 steps). trackAudioBytes > 0 sets the size of every
-    // track's audio file, header included; 0 keeps short tones of a few seconds.
-    static Catalogue make(bool large, qint64 trackAudioBytes);
+    // track's audio file, header included; 0 keeps short tones of a few seconds, or, with
+    // demoAudio, gives the normal catalogue's tracks three to five minutes of music in MP3
+    // (demoAudio does nothing for the large catalogue or with a set size).
+    static Catalogue make(bool large, qint64 trackAudioBytes, bool demoAudio = false);
 
     QList<Account> accounts;
     QList<Programme> programmes;
@@ -112,6 +115,7 @@ public:
     QList<ReferenceItem> grips;
     QList<ReferenceItem> movements;
     qint64 trackAudioBytes = 0;
+    bool demoAudio = false;
 
     const Account *accountByEmail(const QString &email) const;
     const Account *accountByToken(const QString &token) const;

@@ -1,6 +1,7 @@
 #include "SampleApi.h"
 
 #include "MediaFactory.h"
+#include "Mp3Encoder.h"
 #include "WavTone.h"
 
 #include <QDir>
@@ -10,8 +11,13 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QElapsedTimer>
+#include <QSet>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace sample {
 
@@ -57,6 +63,25 @@ QByteArray signInAnswer(const Account &a)
 
 bool isGet(const QString &method) { return method == "GET" || method == "HEAD"; }
 
+// The entry of `key` in a table of things made once, made empty on first use.
+template <class Entry, class Key>
+std::shared_ptr<Entry> entryIn(std::mutex &mutex, QHash<Key, std::shared_ptr<Entry>> &table, const Key &key)
+{
+    std::lock_guard lock(mutex);
+    std::shared_ptr<Entry> &slot = table[key];
+    if (!slot)
+        slot = std::make_shared<Entry>();
+    return slot;
+}
+
+// A whole MP3 of that length: a constant bit rate gives its size, give or take a few frames.
+bool isWholeMp3(const QString &file, int seconds)
+{
+    const qint64 expected = qint64(seconds) * Mp3Encoder::kKbps * 1000 / 8;
+    const qint64 size = QFileInfo(file).size();
+    return size >= expected * 97 / 100 && size <= expected * 103 / 100 + 8192;
+}
+
 // The texts members read; none holds a comma or a colon (see Answer::error).
 const QString kSignInAgain = QStringLiteral("Your session has ended. Please sign in again.");
 const QString kNoSuchMember = QStringLiteral("No member has this e-mail address.");
@@ -66,6 +91,101 @@ const QString kNoSuchMember = QStringLiteral("No member has this e-mail address.
 SampleApi::SampleApi(Catalogue catalogue, QString contentDir)
     : m_catalogue(std::move(catalogue)), m_contentDir(std::move(contentDir))
 {
+}
+
+SampleApi::~SampleApi()
+{
+    stopMakingAudio();
+}
+
+void SampleApi::startMakingAudio()
+{
+    if (!m_catalogue.demoAudio || !m_makers.empty())
+        return;
+    // In the order the releases list shows them, so that the first classes are ready first.
+    auto order = std::make_shared<QList<const Track *>>();
+    QSet<int> seen;
+    for (const Programme &p : m_catalogue.programmes)
+        for (const WorkoutClass &k : p.classes)
+            for (int id : k.trackIds)
+                if (const Track *t = m_catalogue.findTrack(id); t && !seen.contains(id)) {
+                    seen.insert(id);
+                    order->append(t);
+                }
+    auto next = std::make_shared<std::atomic<qsizetype>>(0);
+    auto done = std::make_shared<std::atomic<qsizetype>>(0);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    const int threads = int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+    for (int i = 0; i < threads; ++i)
+        m_makers.emplace_back([this, order, next, done, clock] {
+            for (qsizetype n = (*next)++; n < order->size() && !m_stopMaking; n = (*next)++) {
+                ensureTrackMp3(*order->at(n));
+                if (++*done == order->size())
+                    std::fprintf(stderr, "demo audio: %lld tracks ready in %s (%.1f s)\n",
+                                 qlonglong(order->size()), qPrintable(QDir(m_contentDir).filePath("media/audio")),
+                                 double(clock->elapsed()) / 1000.0);
+            }
+        });
+}
+
+void SampleApi::stopMakingAudio()
+{
+    m_stopMaking = true;
+    for (std::thread &t : m_makers)
+        if (t.joinable())
+            t.join();
+    m_makers.clear();
+}
+
+bool SampleApi::ensureTrackMp3(const Track &t)
+{
+    const std::shared_ptr<AudioFile> entry = entryIn(m_mediaMutex, m_audioFiles, t.id);
+    std::call_once(entry->made, [&] {
+        const QString file = QDir(m_contentDir).filePath(t.audioPath());
+        if (isWholeMp3(file, t.seconds)) {
+            entry->ready = true;
+            return;
+        }
+        if (m_contentDir.isEmpty() || m_stopMaking)
+            return;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        entry->ready = MediaFactory::makeTrackMp3(t.toneHz, t.seconds, file, &m_stopMaking);
+        if (!entry->ready && !m_stopMaking)
+            std::fprintf(stderr, "demo audio: could not make %s (gst-launch-1.0 with lamemp3enc?)\n",
+                         qPrintable(file));
+    });
+    return entry->ready;
+}
+
+Answer SampleApi::trackMp3(const Track &t)
+{
+    if (!ensureTrackMp3(t))
+        return Answer::error(503, QStringLiteral("This track is not ready."));
+    const QByteArray file = QFile::encodeName(QDir(m_contentDir).filePath(t.audioPath()));
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Answer::error(503, QStringLiteral("This track is not ready."));
+    // Read piece by piece as the body goes out: the file is never held in memory whole.
+    const std::shared_ptr<int> handle(new int(fd), [](int *f) {
+        ::close(*f);
+        delete f;
+    });
+    Answer a;
+    a.acceptRanges = true;
+    a.contentType = "audio/mpeg";
+    a.generatedSize = ::lseek(fd, 0, SEEK_END);
+    a.generate = [handle](qint64 offset, char *out, qint64 length) {
+        qint64 got = 0;
+        while (got < length) {
+            const ssize_t n = ::pread(*handle, out + got, size_t(length - got), off_t(offset + got));
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        std::memset(out + got, 0, size_t(length - got)); // a file cut short meanwhile
+    };
+    return a;
 }
 
 void SampleApi::setMediaBase(const QString &base)
@@ -192,7 +312,7 @@ Answer SampleApi::downloadStatus(int classId, const ApiRequest &r) const
 Answer SampleApi::media(const QString &path)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^media/(audio|video|artwork|grips|movements)/(?:(grip|movement)-)?(\\d{1,9})\\.(wav|avi|png|jpg)$"));
+        QStringLiteral("^media/(audio|video|artwork|grips|movements)/(?:(grip|movement)-)?(\\d{1,9})\\.(wav|mp3|avi|png|jpg)$"));
     const QRegularExpressionMatch m = pattern.match(path);
     const Answer notFound = Answer::error(404, QStringLiteral("This file does not exist."));
     if (!m.hasMatch())
@@ -203,10 +323,12 @@ Answer SampleApi::media(const QString &path)
 
     Answer a;
     a.acceptRanges = true;
-    if (kind == "audio" && owner.isEmpty() && path.endsWith(".wav")) {
+    if (kind == "audio" && owner.isEmpty()) {
         const Track *t = m_catalogue.findTrack(id);
-        if (!t)
+        if (!t || !path.endsWith("." + t->audioSuffix))
             return notFound;
+        if (t->audioSuffix == "mp3")
+            return trackMp3(*t);
         const WavTone tone = m_catalogue.trackAudioBytes > 0
             ? WavTone(t->toneHz, m_catalogue.trackAudioBytes)
             : WavTone::ofSeconds(t->toneHz, t->seconds);
@@ -273,14 +395,7 @@ Answer SampleApi::media(const QString &path)
 
 QByteArray SampleApi::cachedMedia(const QString &path, const std::function<QByteArray()> &make)
 {
-    std::shared_ptr<MediaEntry> entry;
-    {
-        std::lock_guard lock(m_mediaMutex);
-        std::shared_ptr<MediaEntry> &slot = m_media[path];
-        if (!slot)
-            slot = std::make_shared<MediaEntry>();
-        entry = slot;
-    }
+    const std::shared_ptr<MediaEntry> entry = entryIn(m_mediaMutex, m_media, path);
     // Made once per address; other requests for it wait, requests for other media do not.
     std::call_once(entry->made, [&] {
         if (m_contentDir.isEmpty()) {

@@ -1,15 +1,21 @@
 #pragma once
 // The member API and the media of the sample server, apart from HTTP: a request in, an answer
 // out. Thread safe; media are made on first use and kept in memory and in the content folder.
+// The demo's MP3 tracks are kept in the content folder only and served from there; they are
+// made in the background from startMakingAudio() on, and a request for one that is not made
+// yet waits for it.
 #include "Catalogue.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace sample {
 
@@ -42,13 +48,24 @@ struct ApiRequest
 class SampleApi
 {
 public:
+    // contentDir must be set for a catalogue with demo audio.
     SampleApi(Catalogue catalogue, QString contentDir);
+    ~SampleApi();
+    SampleApi(const SampleApi &) = delete;
+    SampleApi &operator=(const SampleApi &) = delete;
 
     const Catalogue &catalogue() const { return m_catalogue; }
     // Absolute address of the API root that media addresses are made on; set before serving.
     void setMediaBase(const QString &base);
 
     Answer answer(const ApiRequest &request);
+
+    // With demo audio: makes every track's MP3 that the content folder lacks, a few at a time
+    // on threads of their own, the first classes first. Otherwise nothing.
+    void startMakingAudio();
+    // Ends the making (an encoder under way is stopped) and waits for its threads; tracks not
+    // made by then answer 503.
+    void stopMakingAudio();
 
 private:
     Answer signIn(const ApiRequest &request) const;
@@ -59,11 +76,19 @@ private:
     Answer downloadStatus(int classId, const ApiRequest &request) const;
     Answer media(const QString &path);
     QByteArray cachedMedia(const QString &path, const std::function<QByteArray()> &make);
+    Answer trackMp3(const Track &track);
+    // The track's MP3 in the content folder, made now unless it is there whole already.
+    bool ensureTrackMp3(const Track &track);
 
     struct MediaEntry
     {
         std::once_flag made;
         QByteArray bytes;
+    };
+    struct AudioFile
+    {
+        std::once_flag made;
+        bool ready = false;
     };
 
     const Catalogue m_catalogue;
@@ -78,6 +103,10 @@ private:
     QByteArray m_movements;
     std::mutex m_mediaMutex; // guards the table, not the making of an entry
     QHash<QString, std::shared_ptr<MediaEntry>> m_media;
+    QHash<int, std::shared_ptr<AudioFile>> m_audioFiles;
+
+    std::atomic<bool> m_stopMaking{false};
+    std::vector<std::thread> m_makers;
 };
 
 } // namespace sample

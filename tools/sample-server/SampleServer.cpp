@@ -73,7 +73,7 @@ struct SampleServer::Private
     };
 
     explicit Private(const Options &o)
-        : options(o), catalogue(Catalogue::make(o.largeCatalogue, o.trackAudioBytes))
+        : options(o), catalogue(Catalogue::make(o.largeCatalogue, o.trackAudioBytes, o.demoAudio))
     {
         prefix = withoutSlashes(o.pathPrefix);
         QString dir = o.contentDir;
@@ -313,6 +313,7 @@ bool SampleServer::start(int port)
     d->port = bound;
     d->api = std::make_unique<SampleApi>(d->catalogue, d->contentDir);
     d->api->setMediaBase(baseUrl());
+    d->api->startMakingAudio();
     {
         std::lock_guard lock(d->stopMutex);
         d->stopping = false;
@@ -331,6 +332,8 @@ void SampleServer::stop()
 {
     if (!d->http)
         return;
+    // Requests that wait for a demo track are let go first.
+    d->api->stopMakingAudio();
     {
         std::lock_guard lock(d->stopMutex);
         d->stopping = true;

@@ -23,6 +23,9 @@ struct ServerOptions
     qint64 trackAudioBytes = 0;   // size of every track's audio file; 0 = a few seconds
     QString contentDir;           // where generated media are kept; empty = a temporary folder
     QString pathPrefix;           // e.g. "api"; empty = the API at the root
+    bool demoAudio = false;       // the demo's tracks: three to five minutes of MP3 each, made
+                                  // in the background from start() on and kept in contentDir
+                                  // (not with the large catalogue or a set trackAudioBytes)
 };
 
 // A scripted answer for the requests whose path matches (see SampleServer::script).

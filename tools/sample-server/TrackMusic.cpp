@@ -29,40 +29,52 @@ bool TrackMusic::write(QIODevice &out) const
     if (out.write(WavTone::headerFor(m_samples * 2)) != WavTone::kHeaderBytes)
         return false;
 
-    const double beat = 60.0 / kBeatsPerMinute;
-    const double eighth = beat / 2;
-    const double total = double(m_samples) / kSampleRate;
-    double kickPhase = 0;
-    double notePhase = 0;
+    // Each sound decays from where it starts: envelopes are kept by multiplying per sample.
+    const qint64 beat = qint64(std::llround(kSampleRate * 60.0 / kBeatsPerMinute));
+    const qint64 eighth = beat / 2;
+    const double kickDecay = std::exp(-14.0 / kSampleRate);
+    const double kickSweepDecay = std::exp(-30.0 / kSampleRate);
+    const double pluckDecay = std::exp(-9.0 / kSampleRate);
+    const double hatDecay = std::exp(-60.0 / kSampleRate);
+    const qint64 fade = qint64(kFadeSeconds * kSampleRate);
+
+    double kickPhase = 0, kickEnv = 0, kickSweep = 0;
+    double notePhase = 0, noteStep = 0, pluckEnv = 0;
+    double hatEnv = 0;
     quint32 noise = 0x12345678u;
     std::vector<char> chunk;
     for (qint64 start = 0; start < m_samples; start += kSampleRate) {
         const qint64 n = std::min<qint64>(kSampleRate, m_samples - start);
         chunk.resize(size_t(n) * 2);
         for (qint64 i = 0; i < n; ++i) {
-            const double t = double(start + i) / kSampleRate;
-            const qint64 beatNo = qint64(t / beat);
-            const double inBeat = t - double(beatNo) * beat;
-            const double inEighth = std::fmod(t, eighth);
-            const int chord = kChordSteps[(beatNo / 16) % 4];
-            const double note = m_keyHz * std::pow(2.0, chord / 12.0);
-
-            // A kick whose pitch falls fast, on every beat.
-            if (inBeat < 1.0 / kSampleRate)
+            const qint64 s = start + i;
+            const qint64 inBeat = s % beat;
+            if (inBeat == 0) {
+                // A kick whose pitch falls fast, and the chord of these four bars.
                 kickPhase = 0;
-            kickPhase += kTwoPi * (45.0 + 90.0 * std::exp(-inBeat * 30.0)) / kSampleRate;
-            const double kick = std::sin(kickPhase) * std::exp(-inBeat * 14.0);
-            // A plucked note on every eighth, with its octave.
-            notePhase += kTwoPi * note / kSampleRate;
-            const double pluck = (std::sin(notePhase) + 0.3 * std::sin(2 * notePhase)) * std::exp(-inEighth * 9.0);
-            // A short hiss between the beats.
-            noise = noise * 1664525u + 1013904223u;
-            const double hat = inBeat >= eighth
-                ? (double(noise >> 16) / 32768.0 - 1.0) * std::exp(-(inBeat - eighth) * 60.0)
-                : 0.0;
+                kickEnv = 1;
+                kickSweep = 1;
+                const int chord = kChordSteps[(s / beat / 16) % 4];
+                noteStep = kTwoPi * m_keyHz * std::pow(2.0, chord / 12.0) / kSampleRate;
+            }
+            if (s % eighth == 0)
+                pluckEnv = 1; // a plucked note on every eighth
+            if (inBeat == eighth)
+                hatEnv = 1;   // a short hiss between the beats
 
-            const double fade = std::min({1.0, t / kFadeSeconds, (total - t) / kFadeSeconds});
-            const double v = std::max(fade, 0.0) * (0.5 * kick + 0.28 * pluck + 0.06 * hat);
+            kickPhase += kTwoPi * (45.0 + 90.0 * kickSweep) / kSampleRate;
+            notePhase += noteStep;
+            noise = noise * 1664525u + 1013904223u;
+            const double kick = std::sin(kickPhase) * kickEnv;
+            const double pluck = (std::sin(notePhase) + 0.3 * std::sin(2 * notePhase)) * pluckEnv;
+            const double hat = (double(noise >> 16) / 32768.0 - 1.0) * hatEnv;
+            kickEnv *= kickDecay;
+            kickSweep *= kickSweepDecay;
+            pluckEnv *= pluckDecay;
+            hatEnv *= hatDecay;
+
+            const double gain = double(std::min({fade, s, m_samples - s})) / double(fade);
+            const double v = gain * (0.5 * kick + 0.28 * pluck + 0.06 * hat);
             qToLittleEndian<qint16>(qint16(std::lround(std::clamp(v, -1.0, 1.0) * 20000.0)),
                                     chunk.data() + i * 2);
         }

@@ -1,5 +1,6 @@
 // quorvane-sample-server: serves the member API and sample media on loopback for the demo.
 // The first line of standard output is the server's address.
+#include "Mp3Encoder.h"
 #include "SampleServer.h"
 
 #include <QCommandLineParser>
@@ -33,7 +34,8 @@ int main(int argc, char **argv)
     const QCommandLineOption largeOption("large", "Serve the large catalogue (300 classes) for benchmarks.");
     const QCommandLineOption trackBytesOption("track-bytes", "Size of every track's audio file in bytes.", "N", "0");
     const QCommandLineOption prefixOption("prefix", "Serve the API under this path prefix.", "PATH");
-    parser.addOptions({portOption, contentOption, largeOption, trackBytesOption, prefixOption});
+    const QCommandLineOption shortTracksOption("short-tracks", "Serve the tests' tracks: tones of a few seconds in WAV, instead of three to five minutes of music in MP3.");
+    parser.addOptions({portOption, contentOption, largeOption, trackBytesOption, prefixOption, shortTracksOption});
     parser.process(app);
 
     bool portOk = false;
@@ -48,6 +50,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "quorvane-sample-server: bad --port or --track-bytes\n");
         return 2;
     }
+    // The demo's tracks, unless a benchmark sets the size of the audio or asks for short ones.
+    options.demoAudio = !parser.isSet(shortTracksOption) && !options.largeCatalogue && options.trackAudioBytes == 0;
+    if (options.demoAudio && !sample::Mp3Encoder::isAvailable()) {
+        std::fprintf(stderr, "quorvane-sample-server: gst-launch-1.0 with lamemp3enc not found "
+                             "(scripts/setup installs them); serving short WAV tones\n");
+        options.demoAudio = false;
+    }
 
     sample::SampleServer server(options);
     if (!server.start(port)) {
@@ -59,6 +68,9 @@ int main(int argc, char **argv)
     std::printf("endpoints.mobile_api: %s (secure: false)\n", qPrintable(server.apiHost()));
     std::printf("sample account: %s / %s\n", qPrintable(account.email), qPrintable(account.password));
     std::printf("classes: %d; media in %s\n", server.catalogue().classCount(), qPrintable(server.contentDir()));
+    std::printf("tracks: %s\n", server.catalogue().demoAudio
+                                     ? "3 to 5 minutes of MP3 each, made in the background and kept in the media folder"
+                                     : "WAV tones");
     std::fflush(stdout);
 
     QTimer watch;
