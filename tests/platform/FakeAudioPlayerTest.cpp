@@ -1,5 +1,5 @@
 // The audio player double that screen tests use: it plays on virtual time.
-#include "platform/foundation/VirtualTime.h"
+#include "support/VirtualTime.h"
 #include "platform/media/AudioPlayerFactory.h"
 #include "support/FakeAudioPlayerFactory.h"
 
