@@ -17,6 +17,11 @@ struct Shape {
     int footerTop;
 };
 
+void PrintTo(const Shape &shape, std::ostream *out)
+{
+    *out << shape.h << " points, system " << shape.version;
+}
+
 class AudioPlayerLayoutTest : public PlaybackFixture, public ::testing::WithParamInterface<Shape> {
 protected:
     ScreenShape screenShape() const override { return {GetParam().bounds, QString::fromLatin1(GetParam().version)}; }
@@ -98,6 +103,10 @@ TEST_P(AudioPlayerLayoutTest, FullPlayerAndFooterFollowTheScreen)
 
 INSTANTIATE_TEST_SUITE_P(Screens, AudioPlayerLayoutTest,
                          ::testing::Values(Shape{568, "7.0", 568, 528}, Shape{568, "6.1", 548, 528},
-                                           Shape{480, "7.0", 480, 440}, Shape{480, "6.1", 460, 440}));
+                                           Shape{480, "7.0", 480, 440}, Shape{480, "6.1", 460, 440}),
+                         [](const ::testing::TestParamInfo<Shape> &info) {
+                             return "Height" + std::to_string(info.param.h) + "System"
+                                    + QString::fromLatin1(info.param.version).remove('.').toStdString();
+                         });
 
 } // namespace
