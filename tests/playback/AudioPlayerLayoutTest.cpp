@@ -34,7 +34,7 @@ protected:
     {
         const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
         QDir().mkpath(dir);
-        const QString shape = QStringLiteral("-%1-ios%2").arg(GetParam().h).arg(QString::fromLatin1(GetParam().version));
+        const QString shape = QStringLiteral("-%1-system%2").arg(GetParam().h).arg(QString::fromLatin1(GetParam().version));
         EXPECT_TRUE(window->grab().save(dir + "/" + name + shape + ".png"));
     }
 

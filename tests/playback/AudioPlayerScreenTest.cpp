@@ -342,8 +342,12 @@ TEST_F(AudioPlayerScreenTest, ClosingWhilePlayingLeavesTheFooterThatReopensThePl
     advance(500);
     EXPECT_EQ(player->lbl_audiofooterTimer()->text(), "1:35");
     EXPECT_TRUE(sound && sound->isPlaying());
-    // The class screen's list makes room for it.
+    // The class screen's list makes room for it; a screen pushed on the page tree lies under it.
     EXPECT_EQ(screen->tblTrackListingTable()->geometry().bottom() + 1, height - 38);
+    navigation->push(new platform::ViewController, false);
+    EXPECT_EQ(bar->parentWidget(), window.get());
+    EXPECT_TRUE(bar->isAncestorOf(window->childAt(160, 540)));
+    navigation->pop(false);
 
     // Finger down darkens it; lifted outside, nothing else happens.
     {
