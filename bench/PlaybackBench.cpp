@@ -143,13 +143,13 @@ bool advanced(const ClassPlayback &playback)
 void BM_StartLatency(benchmark::State &state)
 {
     Setup &s = setup();
-    double loadMs = 0;
+    double returnsMs = 0;
     for (auto _ : state) {
         std::unique_ptr<ClassPlayback> playback = playbackOf(s.shortTracks);
         QElapsedTimer clock;
         clock.start();
         playback->playOrPause();
-        loadMs = std::max(loadMs, double(clock.nsecsElapsed()) / 1e6);
+        returnsMs += double(clock.nsecsElapsed()) / 1e6;
         if (!pollUntil([&] { return advanced(*playback); }, 5000)) {
             state.SkipWithError("the position never moved");
             break;
@@ -157,7 +157,8 @@ void BM_StartLatency(benchmark::State &state)
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         playback->releaseAudioPlayer();
     }
-    state.counters["playOrPause_returns_ms"] = loadMs;
+    // How long the call itself takes (the file's load), on average.
+    state.counters["playOrPause_returns_ms"] = benchmark::Counter(returnsMs, benchmark::Counter::kAvgIterations);
 }
 
 // The silence between the end of one track and the first sound of the next: the moment the

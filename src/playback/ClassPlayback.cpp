@@ -14,6 +14,7 @@
 #include "platform/ui/NavigationController.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -193,6 +194,7 @@ void ClassPlayback::seekEnded()
 void ClassPlayback::releaseAudioPlayer()
 {
     m_labelTimer.stop();
+    m_nextPlayer.reset();
     if (m_player) {
         m_player->stop();
         m_player.reset();
@@ -218,7 +220,9 @@ void ClassPlayback::play(int index)
     }
     if (!m_player)
         return; // nothing plays yet: only the index moves
-    std::unique_ptr<platform::AudioPlayer> next = makePlayer(path);
+    std::unique_ptr<platform::AudioPlayer> next = takePreloaded(path);
+    if (!next)
+        next = makePlayer(path);
     if (!next) {
         failTrackChange();
         return;
@@ -249,6 +253,7 @@ void ClassPlayback::playNextTrack()
     }
     // One past the last track: the class has ended and nothing plays any more.
     m_labelTimer.stop();
+    m_nextPlayer.reset();
     emit playbackStopped();
 }
 
@@ -369,6 +374,7 @@ void ClassPlayback::failTrackChange()
     QV_LOG("track %d of class %s cannot be played; the player stops", m_index, qPrintable(m_classId));
     m_labelTimer.stop();
     m_player.reset();
+    m_nextPlayer.reset();
     emit playbackStopped();
     emit showPlayImage();
     platform::NotificationCenter::defaultCenter().post(
@@ -390,6 +396,35 @@ void ClassPlayback::setValueForTimeLeftLabels()
     }
     const double left = m_player->duration() - m_player->currentTime();
     emit timeLeftChanged(minutesAndSeconds(qint64(std::trunc(std::max(0.0, left)))));
+    if (left <= kPreloadLeadSeconds)
+        preloadNextTrack();
+}
+
+void ClassPlayback::preloadNextTrack()
+{
+    const int next = m_index + 1;
+    if (m_preloading || m_nextPlayer || !m_player || next >= m_tracks.size())
+        return;
+    const QString path = trackFile(m_tracks.at(next));
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return; // the change will say so
+    // Loading may turn the event loop; this playback may move on or go meanwhile.
+    m_preloading = true;
+    QPointer<ClassPlayback> alive(this);
+    std::unique_ptr<platform::AudioPlayer> player = makePlayer(path);
+    if (!alive)
+        return;
+    m_preloading = false;
+    if (player && m_player && m_index + 1 == next)
+        m_nextPlayer = std::move(player);
+}
+
+std::unique_ptr<platform::AudioPlayer> ClassPlayback::takePreloaded(const QString &path)
+{
+    std::unique_ptr<platform::AudioPlayer> preloaded = std::move(m_nextPlayer);
+    if (preloaded && QFileInfo(preloaded->path()).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+        return preloaded;
+    return nullptr;
 }
 
 void ClassPlayback::endOfClass(const QString &trackNumber)

@@ -28,6 +28,9 @@ class ClassPlayback : public QObject {
     Q_OBJECT
 public:
     enum class State { Empty, Playing, Paused, ClassEnded };
+    // While a track plays its last seconds, the next track's file is loaded, so that the change
+    // does not wait for it.
+    static constexpr double kPreloadLeadSeconds = 5;
 
     explicit ClassPlayback(QObject *parent = nullptr);
     ~ClassPlayback() override;
@@ -111,6 +114,9 @@ private:
     // Logs and answers false when the index lies outside the track list.
     bool hasCurrentTrack(const char *request) const;
     std::unique_ptr<platform::AudioPlayer> makePlayer(const QString &path);
+    void preloadNextTrack();
+    // The preloaded player when it is the one for `path`; the preloaded player is let go either way.
+    std::unique_ptr<platform::AudioPlayer> takePreloaded(const QString &path);
     // A new player or track could not be played: nothing may go on sounding.
     void failTrackChange();
     void startLabelTimer();
@@ -124,6 +130,8 @@ private:
     int m_index = 0;
     QString m_classId;
     std::unique_ptr<platform::AudioPlayer> m_player;
+    std::unique_ptr<platform::AudioPlayer> m_nextPlayer; // loaded ahead, not playing
+    bool m_preloading = false;
     double m_startPos = 0;
     platform::Timer m_labelTimer;
 };

@@ -289,6 +289,55 @@ TEST_F(ClassPlaybackTest, ChangeToAnUnplayableTrackSilencesTheTrackThatWasLeft)
     }
 }
 
+// The next track's file is loaded during the last seconds of a track, so the change need not
+// wait for it; a preloaded player is used only for its own track, and only while its file is
+// still there.
+TEST_F(ClassPlaybackTest, TheNextTrackIsLoadedAheadDuringTheLastSeconds)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    QStringList paths;
+    for (const Excersises &track : tracks)
+        paths << trackFile(classId, track);
+    std::unique_ptr<ClassPlayback> playback = playbackOf(tracks, 0, 20);
+    playback->playOrPause();
+    advance(14000);
+    EXPECT_EQ(players->requestedPaths(), paths.mid(0, 1));
+    advance(1000);
+    ASSERT_EQ(players->requestedPaths(), paths.mid(0, 2));
+    QPointer<testsupport::FakeAudioPlayer> ahead = players->lastPlayer();
+    EXPECT_FALSE(ahead->isPlaying());
+
+    advance(5000);
+    EXPECT_EQ(playback->current_index(), 1);
+    EXPECT_EQ(playback->audioPlayer(), ahead.data());
+    EXPECT_TRUE(ahead->isPlaying());
+    EXPECT_EQ(players->requestedPaths(), paths.mid(0, 2));
+    takeTimeline();
+
+    // Loaded ahead, then its file goes: the change says so and the loaded player goes too.
+    advance(15000);
+    ASSERT_EQ(players->requestedPaths(), paths);
+    QPointer<testsupport::FakeAudioPlayer> third = players->lastPlayer();
+    ASSERT_TRUE(QFile::remove(paths.at(2)));
+    playback->swipeRight();
+    EXPECT_FALSE(third);
+    EXPECT_EQ(playback->state(), ClassPlayback::State::Empty);
+    EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_NEXT", "CURRENT-TRACK-CHANGED 2", "AUDIO_PLAYED",
+                                           "CURRENT-TRACK-STOPPED 2"}));
+
+    // Previous while the next one waits: the waiting one is let go, the previous track is loaded.
+    downloadTracks(classId, 3);
+    playback->swipeLeft(); // Empty: only the index moves
+    playback->playOrPause();
+    advance(16000);
+    QPointer<testsupport::FakeAudioPlayer> waiting = players->lastPlayer();
+    ASSERT_EQ(waiting->path(), paths.at(2));
+    playback->swipeLeft();
+    EXPECT_FALSE(waiting);
+    EXPECT_EQ(playback->audioPlayer()->path(), paths.at(0));
+    EXPECT_TRUE(playback->isPlaying());
+}
+
 TEST_F(ClassPlaybackTest, ADroppedPlayerIsSilentAndNothingOfItRunsOn)
 {
     const QList<Excersises> tracks = downloadTracks(classId, 2);
