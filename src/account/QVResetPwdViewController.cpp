@@ -18,6 +18,7 @@ void QVResetPwdViewController::resetPwdViewSetUp()
     root->setAutoFillBackground(true);
     root->setPalette(QPalette(QColor(34, 34, 34)));
     auto *label = new QLabel(QStringLiteral("Reset Password"), root);
+    label->setTextFormat(Qt::PlainText); // shown as written, never as markup
     label->setFont(platform::Fonts::din(26));
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     label->setAlignment(Qt::AlignCenter);

@@ -363,6 +363,12 @@ void QVAppDelegate::didReceiveRemoteNotification(const QVariantMap &userInfo)
 // ---------------------------------------------------------------------------------------------
 // Overlays
 
+platform::Window *QVAppDelegate::overlayWindow() const
+{
+    // Before launch (a screen shown on its own) the application's one window is the one made last.
+    return m_window ? m_window.get() : platform::Window::main();
+}
+
 int QVAppDelegate::overlayTop() const
 {
     return Device::isVersion7OrLater() ? 0 : 20;
@@ -424,24 +430,26 @@ void QVAppDelegate::showAudioPlayer(qint64 classId, int trackIndex, const QList<
         player->setArrayTracks(arrayTracks);
         player->SetUp();
     }
-    if (!m_audioController || !m_window)
+    platform::Window *appWindow = overlayWindow();
+    if (!m_audioController || !appWindow)
         return;
     m_audioController->setCurrentClassId(classIdText);
     m_audioController->setCurrent_index(trackIndex);
     m_audioController->setArrayTracks(arrayTracks);
 
     QWidget *playerView = m_audioController->view();
-    m_window->addSubview(playerView);
+    appWindow->addSubview(playerView);
     const int height = getDevice().screen_height();
     platform::Animator::shared().animate(playerView, QRect(0, overlayTop(), 320, height), kAudioPlayerMs);
 }
 
 void QVAppDelegate::CloseAudioPlayer()
 {
-    if (!m_audioController || !m_window)
+    platform::Window *appWindow = overlayWindow();
+    if (!m_audioController || !appWindow)
         return;
     QWidget *playerView = m_audioController->view();
-    m_window->addSubview(playerView);
+    appWindow->addSubview(playerView);
     const int height = getDevice().screen_height();
     platform::Animator::shared().animate(playerView, QRect(0, height + 20, 320, height), kAudioPlayerMs);
 }

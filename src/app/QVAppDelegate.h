@@ -148,6 +148,7 @@ private:
     void watchApplicationState();
     void installPageTree(platform::NavigationController *navigationController);
     int overlayTop() const;
+    platform::Window *overlayWindow() const;
     static void letGo(platform::ViewController *controller);
 
     std::unique_ptr<platform::SerialQueue> m_networkQueue;

@@ -2,6 +2,7 @@
 
 #include "app/QVAppDelegate.h"
 #include "core/common/QVPlaceholderViewController.h"
+#include "core/common/ScreenKind.h"
 #include "core/common/Device.h"
 #include "library/QVReleasesViewController.h"
 #include "platform/ui/Button.h"
@@ -115,8 +116,11 @@ void QVMenuController::funcSettings()
     if (!delegate)
         return;
     delegate->CloseMenu();
-    if (platform::NavigationController *tree = delegate->navigationControllerWelcome())
-        tree->push(new QVPlaceholderViewController(QStringLiteral("Settings")), true);
+    if (platform::NavigationController *tree = delegate->navigationControllerWelcome()) {
+        auto *settings = new QVPlaceholderViewController(QStringLiteral("Settings"));
+        qv::setStandsFor(settings, "QVSettingsViewController");
+        tree->push(settings, true);
+    }
 }
 
 void QVMenuController::funcQuickReference()

@@ -28,6 +28,7 @@ platform::NavigationController *pageTree(platform::ViewController *screen)
 QLabel *whiteLabel(const QRect &frame, const QString &text, int fontSize)
 {
     auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText); // shown as written, never as markup
     label->setGeometry(frame);
     label->setFont(platform::Fonts::light(fontSize));
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));

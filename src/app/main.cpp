@@ -2,6 +2,7 @@
 #include "app/QVAppDelegate.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/ui/Fonts.h"
+#include "playback/QVAudioController.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
 
     platform::Fonts::registerAll();
 
+    QVAppDelegate::setAudioControllerFactory([] { return new QVAudioController; });
     QVAppDelegate delegate;
     QString host = parser.value(apiHost);
     if (host.isEmpty())

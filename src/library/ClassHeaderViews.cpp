@@ -20,6 +20,7 @@ namespace {
 QLabel *whiteLabel(QWidget *parent, const QRect &frame, const QFont &font, Qt::Alignment alignment)
 {
     auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText); // shown as written, never as markup
     label->setGeometry(frame);
     label->setFont(font);
     QPalette palette = label->palette();

@@ -1,5 +1,9 @@
 #include "library/ClassPages.h"
 
+#include "core/common/ScreenKind.h"
+#include "core/services/SVReachability.h"
+#include "platform/ui/AlertView.h"
+
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/NavigationController.h"
@@ -7,6 +11,7 @@
 #include "platform/ui/Window.h"
 
 #include <QLabel>
+#include <QPointer>
 
 namespace {
 
@@ -30,6 +35,7 @@ platform::ViewController *makeStandIn(const QString &title, bool presented)
     QWidget *root = screen->view();
     root->setAutoFillBackground(true);
     auto *label = new QLabel(title, root);
+    label->setTextFormat(Qt::PlainText); // shown as written, never as markup
     label->setGeometry(0, 100, platform::Window::kWidth, 40);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(platform::Fonts::din(26));
@@ -59,10 +65,46 @@ void ClassPages::setVideoFactory(VideoFactory factory)
 
 platform::ViewController *ClassPages::routine(const RoutineRequest &request)
 {
-    return routineFactory() ? routineFactory()(request) : makeStandIn(QStringLiteral("Routine"), false);
+    if (routineFactory())
+        return routineFactory()(request);
+    platform::ViewController *standIn = makeStandIn(QStringLiteral("Routine"), false);
+    qv::setStandsFor(standIn, "QVRoutineViewController");
+    return standIn;
 }
 
 platform::ViewController *ClassPages::video(const VideoRequest &request)
 {
     return videoFactory() ? videoFactory()(request) : makeStandIn(request.caption, true);
+}
+
+void ClassPages::askBeforeVideo(QObject *context, std::function<void()> showVideo)
+{
+    if (SVReachability::shared().isOnWiFi()) {
+        showVideo();
+        return;
+    }
+    auto *alert = new platform::AlertView(
+        QStringLiteral("Whoa there!"),
+        QStringLiteral("We noticed you are not on Wi-Fi. Watching videos may use a good portion of your data plan."));
+    QPointer<QObject> alive(context);
+    alert->addButton(QStringLiteral("Play Video"), platform::AlertView::ButtonKind::Default,
+                     [alive, showVideo = std::move(showVideo)] {
+                         if (alive)
+                             showVideo();
+                     });
+    alert->addButton(QStringLiteral("Cancel"), platform::AlertView::ButtonKind::Cancel);
+    alert->show();
+}
+
+void ClassPages::presentVideo(const VideoRequest &request)
+{
+    platform::ViewController *page = video(request);
+    if (!page)
+        return;
+    platform::Window *window = platform::Window::main();
+    platform::ViewController *root = window ? window->rootViewController() : nullptr;
+    if (root)
+        root->presentViewController(page, true);
+    else
+        page->deleteLater();
 }

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <functional>
 
+class QObject;
+
 namespace platform {
 class ViewController;
 }
@@ -37,4 +39,11 @@ public:
     // A new page for the request (nullptr when the factory gives none); the caller shows it.
     static platform::ViewController *routine(const RoutineRequest &request);
     static platform::ViewController *video(const VideoRequest &request);
+
+    // Opening a track's video, the same from every screen that offers one: on Wi-Fi `showVideo`
+    // runs at once, otherwise after the member's word ("Whoa there!"); nothing runs once
+    // `context` is gone.
+    static void askBeforeVideo(QObject *context, std::function<void()> showVideo);
+    // Makes the video page for the request and presents it from the window's root screen.
+    static void presentVideo(const VideoRequest &request);
 };

@@ -2,6 +2,7 @@
 
 #include "core/common/QVAppShell.h"
 #include "core/common/QVAudioControllerBase.h"
+#include "core/common/ScreenKind.h"
 #include "core/common/StorageKeys.h"
 #include "core/services/SVAnalyticsService.h"
 #include "core/store/CoreDataManager.h"
@@ -213,13 +214,18 @@ void QVClassViewController::syncClassDetailsWithServer()
         return;
     if (isAudioPlayerPlaying())
         m_isMediaPlaying = true;
-    loadChoreListingPage(m_arrayTracks.first().track_id.value_or(0), 0);
+    playFromTrack(0);
+}
+
+void QVClassViewController::playFromTrack(int row)
+{
+    loadChoreListingPage(m_arrayTracks.at(row).track_id.value_or(0), row);
     QVAppShell *delegate = QVAppShell::shared();
     if (!delegate)
         return;
     if (QVAudioControllerBase *player = delegate->obj_QVAudioController())
         player->setArrayTracks(m_arrayTracks);
-    delegate->showAudioPlayer(m_currentClassId, 0, m_arrayTracks);
+    delegate->showAudioPlayer(m_currentClassId, row, m_arrayTracks);
 }
 
 void QVClassViewController::didSelectRowAtIndexPath(int row)
@@ -232,7 +238,7 @@ void QVClassViewController::didSelectRowAtIndexPath(int row)
         cell->setContentBackgroundColor(QColor(238, 238, 238, int(0.6 * 255)));
     const Excersises &track = m_arrayTracks.at(row);
     if (openAlreadyDownloadedMedia(track.track_id.value_or(0)))
-        loadChoreListingPage(*track.track_id, row);
+        playFromTrack(row);
 }
 
 void QVClassViewController::loadChoreListingPage(qint64 trackId, int trackNumber)
@@ -251,20 +257,7 @@ void QVClassViewController::funcVideoButton()
 {
     if (m_arrayTracks.isEmpty())
         return;
-    if (connectedToNetworkviaWiFi()) {
-        showVideo();
-        return;
-    }
-    auto *alert = new platform::AlertView(
-        QStringLiteral("Whoa there!"),
-        QStringLiteral("We noticed you are not on Wi-Fi. Watching videos may use a good portion of your data plan."));
-    QPointer<QVClassViewController> self(this);
-    alert->addButton(QStringLiteral("Play Video"), platform::AlertView::ButtonKind::Default, [self] {
-        if (self)
-            self->showVideo();
-    });
-    alert->addButton(QStringLiteral("Cancel"), platform::AlertView::ButtonKind::Cancel);
-    alert->show();
+    ClassPages::askBeforeVideo(this, [this] { showVideo(); });
 }
 
 void QVClassViewController::showVideo()
@@ -279,16 +272,7 @@ void QVClassViewController::showVideo()
                 footer->hide();
     }
     const Excersises &first = m_arrayTracks.first();
-    VideoRequest request{QUrl(first.video), m_currentClassId, 0, QStringLiteral("1.%1").arg(first.name)};
-    platform::ViewController *video = ClassPages::video(request);
-    if (!video)
-        return;
-    platform::Window *window = platform::Window::main();
-    platform::ViewController *root = window ? window->rootViewController() : nullptr;
-    if (root)
-        root->presentViewController(video, true);
-    else
-        video->deleteLater();
+    ClassPages::presentVideo({QUrl(first.video), m_currentClassId, 0, QStringLiteral("1.%1").arg(first.name)});
 }
 
 void QVClassViewController::BackButtonFucn()

@@ -165,6 +165,8 @@ private:
     platform::NavigationController *pageTree() const;
     static QVClassViewController *screenForClass(const QVariant &classIdValue);
     bool isAudioPlayerPlaying() const;
+    // Opens the routine of the track at `row` and brings the audio player up on it.
+    void playFromTrack(int row);
 
     qint64 m_currentClassId = 0;
     int m_selectedReleaseCellID = 0;

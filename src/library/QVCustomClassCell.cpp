@@ -15,6 +15,7 @@ QLabel *makeLabel(QWidget *parent, const QRect &frame, const QString &text, int 
                   int tag)
 {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // shown as written, never as markup
     label->setGeometry(frame);
     label->setFont(platform::Fonts::light(size));
     QPalette palette = label->palette();

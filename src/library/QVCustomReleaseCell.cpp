@@ -15,6 +15,7 @@ const QString kIndicatorImage = QStringLiteral("download-indicator-at-track.png"
 QLabel *makeLabel(const QRect &frame, const QFont &font, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText); // shown as written, never as markup
     label->setGeometry(frame);
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -139,6 +139,7 @@ void QVReleasesViewController::setUp()
     connect(m_menuButton, &platform::Button::clicked, this, &QVReleasesViewController::menuButtonFunction);
 
     auto *title = new QLabel(QStringLiteral("Releases"), headerBar);
+    title->setTextFormat(Qt::PlainText); // shown as written, never as markup
     title->setGeometry(modern ? QRect(128, 26, 150, 34) : QRect(128, 8, 150, 40));
     title->setFont(platform::Fonts::din(26));
     title->setAlignment(Qt::AlignCenter);
@@ -146,6 +147,7 @@ void QVReleasesViewController::setUp()
     title->resize(title->sizeHint());
 
     m_labelHeading = new QLabel(m_imgvwHollowBricksImg);
+    m_labelHeading->setTextFormat(Qt::PlainText); // shown as written, never as markup
     m_labelHeading->setGeometry(QRect(60, modern ? 54 : 44, 200, 60));
     setHeading(QStringLiteral("Resistance"));
     m_labelHeading->setAlignment(Qt::AlignCenter);

@@ -118,6 +118,7 @@ void QVLoginViewController::setUp()
     connect(m_btnBack, &platform::Button::clicked, this, &QVLoginViewController::BackButtonFucn);
 
     m_lblTitle = new QLabel(QStringLiteral("Sign In"), headerBar);
+    m_lblTitle->setTextFormat(Qt::PlainText); // shown as written, never as markup
     m_lblTitle->setFont(platform::Fonts::din(26));
     m_lblTitle->setAlignment(Qt::AlignCenter);
     m_lblTitle->setStyleSheet(QStringLiteral("color: white; background: transparent;"));

@@ -111,7 +111,8 @@ protected:
         auto analytics = std::make_unique<platform::RecordingAnalyticsRouter>();
         this->analytics = analytics.get();
         platform::AnalyticsRouter::install(std::move(analytics));
-        platform::DeviceProfile::install(std::make_unique<platform::FixedDeviceProfile>(568, QStringLiteral("7.0")));
+        const ScreenShape shape = screenShape();
+        platform::DeviceProfile::install(std::make_unique<platform::FixedDeviceProfile>(shape.height, shape.version));
         QVAppDelegate::resetDevice();
         network = testsupport::FakeNetworkStatusSource::installNew();
         platform::Animator::shared().setInstant(true);
@@ -127,7 +128,7 @@ protected:
             ObjectMapper(CoreDataManager::sharedInstance()).mapReleases(server->catalogue().releasesJson(server->baseUrl()));
         ASSERT_TRUE(mapped.success) << qPrintable(mapped.error);
 
-        window = std::make_unique<platform::Window>(568);
+        window = std::make_unique<platform::Window>(shape.height);
         window->makeKeyAndVisible();
         delegate = std::make_unique<QVAppDelegate>();
         releases = new platform::ViewController;
@@ -176,6 +177,12 @@ protected:
     }
 
     virtual sample::ServerOptions serverOptions() const { return {}; }
+    // The device: its screen's bounds height and system version.
+    struct ScreenShape {
+        int height = 568;
+        QString version = QStringLiteral("7.0");
+    };
+    virtual ScreenShape screenShape() const { return {}; }
 
     // The sample classes of programme 4, in catalogue order.
     QList<int> classIds() const

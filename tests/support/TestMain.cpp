@@ -1,6 +1,7 @@
 // Test entry: one QApplication on the offscreen platform and a private data folder per process.
 #include "platform/foundation/Files.h"
 #include "platform/media/MediaBackend.h"
+#include "platform/net/NetworkAccess.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -26,5 +27,7 @@ int main(int argc, char **argv)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
 
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    platform::NetworkAccess::releaseMainThreadManager();
+    return result;
 }

@@ -37,7 +37,7 @@ protected:
     {
         ASSERT_TRUE(server.start());
         client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
-        client->set_read_timeout(60, 0); // the large catalogue takes a while under the sanitizers
+        client->set_read_timeout(300, 0); // the large catalogue takes a while under the sanitizers
         token = server.instructor().token.toStdString();
     }
 
@@ -64,10 +64,13 @@ protected:
         return client->Put(at(path), httplib::Headers{{"TOKEN", withToken}}, "",
                            "application/x-www-form-urlencoded");
     }
-    QJsonObject releases() { return jsonOf(get("m/qz/releases", token)->body); }
-    QJsonObject contents(const std::string &type)
+    QJsonObject releases() { return bodyOf(get("m/qz/releases", token)); }
+    QJsonObject contents(const std::string &type) { return bodyOf(get("m/qz/contents?type=" + type, token)); }
+    // The answer's JSON object; an empty one (failing the caller's checks) when nothing came.
+    static QJsonObject bodyOf(const httplib::Result &result)
     {
-        return jsonOf(get("m/qz/contents?type=" + type, token)->body);
+        EXPECT_TRUE(result) << "no answer: " << httplib::to_string(result.error());
+        return result ? jsonOf(result->body) : QJsonObject();
     }
     // Every media address of the answers.
     QStringList mediaUrls()

@@ -35,6 +35,7 @@ void QVPlaceholderViewController::viewDidLoad()
     platform::addSubview(root, bar);
 
     auto *label = new QLabel(title());
+    label->setTextFormat(Qt::PlainText); // shown as written, never as markup
     label->setFont(platform::Fonts::din(26));
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     label->setAlignment(Qt::AlignCenter);

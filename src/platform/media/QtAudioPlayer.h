@@ -19,7 +19,8 @@ namespace platform {
 class QtAudioPlayer : public AudioPlayer {
     Q_OBJECT
 public:
-    static constexpr int kLoadTimeoutMs = 2000;
+    // A local file loads in tens of milliseconds; the bound only matters on a starved machine.
+    static constexpr int kLoadTimeoutMs = 5000;
 
     // A loaded player, or nullptr when the file is missing, unreadable, cannot be decoded or
     // did not load within `timeoutMs`. Main thread only.

@@ -143,6 +143,7 @@ void HttpClient::send(Method method, QUrl url, const QByteArray &body, bool hasF
         HttpResponse response = bounded->tooLarge()
             ? HttpResponse::failure(bounded->errorString())
             : HttpResponse::fromFinishedReply(reply, bounded->takeBody());
+        response.failIfCutOff(reply);
         reply->deleteLater();
         // Called from a fresh turn of the event loop, so the callback may delete this client.
         QMetaObject::invokeMethod(

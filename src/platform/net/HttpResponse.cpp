@@ -67,4 +67,19 @@ HttpResponse HttpResponse::failure(const QString &error)
     return response;
 }
 
+
+void HttpResponse::failIfCutOff(const QNetworkReply *reply)
+{
+    // A body shorter than its announced length was cut off, whichever error Qt happened to report
+    // first (for an error status it may report the status, not the dropped connection). A
+    // compressed body is measured after decoding, so only a plain one can be compared.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (transportError || !announced.isValid() || !(encoding.isEmpty() || encoding == "identity")
+        || body.size() >= announced.toLongLong())
+        return;
+    transportError = true;
+    errorString = QStringLiteral("The answer was cut off after %1 of %2 bytes").arg(body.size()).arg(announced.toLongLong());
+}
+
 } // namespace platform

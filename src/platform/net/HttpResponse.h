@@ -28,6 +28,9 @@ struct HttpResponse {
 
     // The response of a finished reply; `body` is what was read from it.
     static HttpResponse fromFinishedReply(QNetworkReply *reply, QByteArray body);
+    // For an answer whose whole body is in `body`: one shorter than its announced length is a
+    // transport failure.
+    void failIfCutOff(const QNetworkReply *reply);
     static HttpResponse failure(const QString &error);
 };
 

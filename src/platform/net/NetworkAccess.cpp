@@ -62,11 +62,19 @@ NetworkAccess::NetworkAccess(QObject *parent)
 
 NetworkAccess::~NetworkAccess() = default;
 
+namespace {
+QPointer<NetworkAccess> &mainThreadManager()
+{
+    static QPointer<NetworkAccess> manager;
+    return manager;
+}
+} // namespace
+
 NetworkAccess *NetworkAccess::forCurrentThread()
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread()) {
-        static QPointer<NetworkAccess> main;
+        QPointer<NetworkAccess> &main = mainThreadManager();
         if (!main)
             main = new NetworkAccess(app);
         return main;
@@ -76,6 +84,15 @@ NetworkAccess *NetworkAccess::forCurrentThread()
     if (!storage.hasLocalData())
         storage.setLocalData(new NetworkAccess);
     return storage.localData();
+}
+
+void NetworkAccess::releaseMainThreadManager()
+{
+    // Deleted as the application object's child, the manager would go after the event loop is gone,
+    // leaving its connection thread's clean-up undone.
+    delete mainThreadManager().data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 bool NetworkAccess::isFetchable(const QUrl &url)

@@ -27,6 +27,9 @@ public:
     // The calling thread's shared manager, made on first use. The main thread's is owned by
     // the application object; another thread's is deleted when that thread ends.
     static NetworkAccess *forCurrentThread();
+    // Lets the main thread's manager go while the event loop can still finish its replies and its
+    // connection thread; called once the application loop has ended. Later requests get a new one.
+    static void releaseMainThreadManager();
 
     // Only http and https addresses with a host.
     static bool isFetchable(const QUrl &url);

@@ -1,0 +1,532 @@
+// The audio player's screen: started from the class screen, its labels, gestures, seek pie, swipe
+// hint, video button and mini-player footer, on players that play on virtual time.
+#include "support/PlaybackFixture.h"
+
+#include "platform/ui/GifView.h"
+#include "platform/ui/ImageAssets.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ViewHelpers.h"
+#include "support/Touch.h"
+
+#include <QLabel>
+
+using namespace playbacktest;
+
+namespace {
+
+class AudioPlayerScreenTest : public PlaybackFixture {
+protected:
+    void TearDown() override
+    {
+        QVClassViewController::setVideoScreenFactory({});
+        PlaybackFixture::TearDown();
+    }
+
+    // The player of `tracks` brought up by the application delegate at `index`.
+    QVAudioController *showPlayer(const QList<Excersises> &tracks, int index = 0)
+    {
+        delegate->showAudioPlayer(classId, index, tracks);
+        return controller();
+    }
+    QWidget *footer() const { return window->viewWithTag(QVAudioController::kTagMiniPlayer); }
+    static QString imageOf(platform::Button *button)
+    {
+        for (const char *name : {"btnplay.png", "btnpause.png"})
+            if (button->image() == platform::ImageAssets::image(QLatin1String(name)))
+                return QLatin1String(name);
+        return {};
+    }
+    // Which playing indicator a class screen's row shows: "" / "playing" / "paused".
+    static QString indicator(QVClassViewController *screen, int row)
+    {
+        QVCustomClassCell *cell = screen->visibleCell(row);
+        if (!cell)
+            return "off screen";
+        return cell->indicator(QVCustomClassCell::kTagNowPlaying) ? "playing"
+               : cell->indicator(QVCustomClassCell::kTagPaused)   ? "paused"
+                                                                  : "";
+    }
+    QList<platform::ImageView *> swipeHints(QVAudioController *player) const
+    {
+        QList<platform::ImageView *> out;
+        for (auto *view : player->view()->findChildren<platform::ImageView *>(Qt::FindDirectChildrenOnly))
+            if (view->image() == platform::ImageAssets::image("swipe.png"))
+                out << view;
+        return out;
+    }
+
+    const int classId = 4001;
+    const int height = 568;
+};
+
+TEST_F(AudioPlayerScreenTest, SyncButtonOfADownloadedClassPlaysItTrackByTrack)
+{
+    const QList<Excersises> tracks = downloadTracks(classId);
+    players->setDefaultDuration(6);
+    QPointer<QVClassViewController> screen = openClass(classId);
+    ASSERT_TRUE(screen->isAllTracksDownLoaded());
+    takeTimeline();
+
+    screen->syncButton()->click();
+    QVAudioController *player = controller();
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(qv::isScreen(navigation->topViewController(), "QVRoutineViewController"));
+    EXPECT_EQ(player->view()->parentWidget(), window.get());
+    EXPECT_EQ(player->view()->geometry(), QRect(0, 0, 320, height));
+    EXPECT_EQ(takeTimeline(), (QStringList{"CURRENT-TRACK-STOPPED 0", "TRACK-PLAY-STARTED 0"}));
+    EXPECT_EQ(player->TimerLabel()->text(), ClassPlayback::minutesAndSeconds(*tracks.at(0).track_time));
+    EXPECT_EQ(player->classnameLabel()->text(), tracks.at(0).track_title);
+    EXPECT_EQ(player->TracknameLabel()->text(), "1." + tracks.at(0).name);
+    EXPECT_EQ(imageOf(player->btn_pause_play()), "btnpause.png");
+    EXPECT_EQ(players->lastPlayer()->path(), trackFile(classId, tracks.at(0)));
+    EXPECT_EQ(indicator(screen, 0), "playing");
+
+    advance(1000);
+    EXPECT_EQ(player->TimerLabel()->text(), "0:05");
+    advance(5000);
+    EXPECT_EQ(takeTimeline(), (QStringList{"CURRENT-TRACK-CHANGED 1", "AUDIO_PLAYED"}));
+    EXPECT_EQ(player->TracknameLabel()->text(), "2." + tracks.at(1).name);
+    EXPECT_EQ(indicator(screen, 0), "");
+    EXPECT_EQ(indicator(screen, 1), "playing");
+
+    player->btn_pause_play()->click();
+    EXPECT_EQ(imageOf(player->btn_pause_play()), "btnplay.png");
+    EXPECT_EQ(indicator(screen, 1), "paused");
+    player->btn_pause_play()->click();
+    EXPECT_EQ(indicator(screen, 1), "playing");
+    EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_PAUSE", "AUDIO_PLAYED", "TRACK-PLAY-PAUSED 1", "TRACK-PLAY-STARTED 1"}));
+}
+
+// Three tracks played to their end from the routine and settings screens: the player closes
+// without a footer, both screens leave the page tree and the class screen comes back.
+TEST_F(AudioPlayerScreenTest, AClassPlayedToItsEndBringsTheMemberBackToTheClass)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    for (const Excersises &track : tracks)
+        players->setDuration(trackFile(classId, track), double(*track.track_time));
+    QPointer<QVClassViewController> screen = openClass(classId);
+    delegate->setCurrentPushedClassID(classId);
+    auto *routine = new platform::ViewController;
+    qv::setStandsFor(routine, "QVRoutineViewController");
+    auto *settings = new platform::ViewController;
+    qv::setStandsFor(settings, "QVSettingsViewController");
+    navigation->setViewControllers({releases, routine, settings}, false);
+    takeTimeline();
+
+    QPointer<QVAudioController> player = showPlayer(tracks);
+    const int total = int(*tracks.at(0).track_time + *tracks.at(1).track_time + *tracks.at(2).track_time);
+    advance(total * 1000 - 1);
+    EXPECT_EQ(player->current_index(), 2);
+    EXPECT_TRUE(player->isPlaying());
+    advance(1);
+    EXPECT_EQ(takeTimeline(), (QStringList{"CURRENT-TRACK-STOPPED 0", "TRACK-PLAY-STARTED 0", "CURRENT-TRACK-CHANGED 1",
+                                           "AUDIO_PLAYED", "CURRENT-TRACK-CHANGED 2", "AUDIO_PLAYED",
+                                           "CURRENT-TRACK-STOPPED 2/3", "AUDIO-MINIMIZED", "AUDIO_PLAYED"}));
+    EXPECT_EQ(player->current_index(), 3);
+    EXPECT_EQ(player->view()->geometry(), QRect(0, height + 20, 320, height));
+    EXPECT_FALSE(footer());
+    EXPECT_EQ(navigation->viewControllers(), (QList<platform::ViewController *>{releases, screen}));
+    EXPECT_FALSE(player->pietimer().isActive());
+    EXPECT_FALSE(player->playback().isLabelTimerRunning());
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(indicator(screen, row), "") << row;
+    EXPECT_EQ(screen->tblTrackListingTable()->geometry().bottom() + 1, height);
+}
+
+// A row of a stored track starts the class at that track; tapping it again only shows the player.
+TEST_F(AudioPlayerScreenTest, TrackRowStartsThePlayerAtItsTrack)
+{
+    const QList<Excersises> tracks = downloadTracks(classId);
+    QPointer<QVClassViewController> screen = openClass(classId);
+    takeTimeline();
+
+    screen->didSelectRowAtIndexPath(2);
+    QPointer<QVAudioController> player = controller();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->current_index(), 2);
+    EXPECT_EQ(player->TracknameLabel()->text(), "3." + tracks.at(2).name);
+    EXPECT_EQ(takeTimeline(), (QStringList{"CURRENT-TRACK-STOPPED 0", "TRACK-PLAY-STARTED 2"}));
+    QPointer<testsupport::FakeAudioPlayer> sound = players->lastPlayer();
+    advance(3000);
+
+    delegate->CloseAudioPlayer();
+    navigation->pop(false);
+    screen->didSelectRowAtIndexPath(2);
+    EXPECT_EQ(controller(), player);
+    EXPECT_TRUE(sound && sound->isPlaying());
+    EXPECT_DOUBLE_EQ(sound->currentTime(), 3);
+    EXPECT_EQ(player->view()->geometry(), QRect(0, 0, 320, height));
+    EXPECT_EQ(takeTimeline(), QStringList{});
+}
+
+// A drag of 75 points or more to the right asks for the previous track, one of 100 or more to
+// the left for the next; anything shorter is decided by the half where the finger lifts.
+TEST_F(AudioPlayerScreenTest, DragOrTapChangesTheTrack)
+{
+    struct Case {
+        const char *name;
+        QPoint from;
+        QPoint to;
+        int expectedIndex;
+    };
+    const Case cases[] = {
+        {"drag right 80 that ends on the left half", {20, 100}, {100, 100}, 0},
+        {"drag right 80 that ends on the right half", {150, 100}, {230, 100}, 0},
+        {"drag left 80 that ends at 200", {280, 100}, {200, 100}, 2},
+        {"drag left 80 that ends at 100", {180, 100}, {100, 100}, 0},
+        {"drag left 120", {150, 100}, {30, 100}, 2},
+        {"tap at 100", {100, 100}, {100, 100}, 0},
+        {"tap at 220", {220, 100}, {220, 100}, 2},
+    };
+    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QVAudioController *player = showPlayer(tracks, 1);
+        ASSERT_TRUE(player);
+        ASSERT_EQ(player->current_index(), 1);
+        Touch finger(player->view(), c.from);
+        if (c.to != c.from) {
+            finger.dragTo(c.to);
+            EXPECT_EQ(player->TimerLabel()->x(), c.to.x() - c.from.x());
+            EXPECT_EQ(player->TracknameLabel()->geometry(),
+                      QVAudioController::tracknameLabelFrame().translated(c.to.x() - c.from.x(), 0));
+        }
+        finger.lift();
+        EXPECT_EQ(player->current_index(), c.expectedIndex);
+        EXPECT_EQ(player->TimerLabel()->geometry(), QVAudioController::timerLabelFrame());
+        EXPECT_EQ(player->classnameLabel()->geometry(), QVAudioController::classnameLabelFrame());
+        EXPECT_EQ(player->xDisplacement(), 0);
+    }
+}
+
+TEST_F(AudioPlayerScreenTest, AFingerInTheSeekBandNeverMovesTheLabels)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    QVAudioController *player = showPlayer(tracks, 1);
+    const QRect seek = player->vw_overlay_seeek()->geometry();
+    // Left of the seek area, in the band that reaches 50 points above it.
+    Touch finger(player->view(), QPoint(20, seek.y() - 40));
+    finger.dragTo(QPoint(150, seek.y() + seek.height()));
+    EXPECT_EQ(player->TimerLabel()->geometry(), QVAudioController::timerLabelFrame());
+    EXPECT_EQ(player->xDisplacement(), 0);
+    finger.lift();
+    EXPECT_EQ(player->current_index(), 0); // decided by where it lifts: the left half
+
+    // A tap on the seek area belongs to the pie and changes no track.
+    QVAudioController *again = showPlayer(tracks, 1);
+    Touch::tap(again->view(), QPoint(225, seek.center().y()));
+    EXPECT_EQ(again->current_index(), 1);
+}
+
+// Turning the pie seeks; lifting the finger on a paused track plays it through the resume.
+TEST_F(AudioPlayerScreenTest, TurningThePieSeeksAndReleasingResumes)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 1);
+    players->setDefaultDuration(200);
+    QVAudioController *player = showPlayer(tracks);
+    advance(10000);
+    player->btn_pause_play()->click();
+    takeTimeline();
+    testsupport::FakeAudioPlayer *sound = soundOf(player);
+    ASSERT_TRUE(sound);
+
+    const QRect seek = player->vw_overlay_seeek()->geometry();
+    const QPoint centre = seek.center() + QPoint(1, 1);
+    Touch finger(player->view(), QPoint(centre.x(), seek.top() + 10));
+    finger.dragTo(centre + QPoint(40, -40));
+    finger.dragTo(centre + QPoint(60, 0)); // 3 o'clock
+    EXPECT_NEAR(player->pieChartView()->progress(), 0.2501, 0.0005);
+    EXPECT_NEAR(sound->currentTime(), 0.2501 * 200, 0.1);
+    EXPECT_FALSE(sound->isPlaying());
+    EXPECT_EQ(player->TimerLabel()->geometry(), QVAudioController::timerLabelFrame());
+    EXPECT_TRUE(takeTimeline().isEmpty());
+
+    finger.lift();
+    EXPECT_TRUE(sound->isPlaying());
+    EXPECT_EQ(imageOf(player->btn_pause_play()), "btnpause.png");
+    EXPECT_EQ(takeTimeline(), QStringList{"TRACK-PLAY-STARTED 0"});
+    EXPECT_EQ(player->current_index(), 0);
+    advance(1000);
+    EXPECT_EQ(player->TimerLabel()->text(), ClassPlayback::minutesAndSeconds(qint64(200 - 0.2501 * 200 - 1)));
+}
+
+TEST_F(AudioPlayerScreenTest, SeekAngleIsMeasuredClockwiseFromTwelveOver628)
+{
+    const QPointF c(71, 71);
+    struct Case {
+        const char *name;
+        QPointF touch;
+        double fraction;
+    };
+    for (const Case &k : {Case{"3 o'clock", c + QPointF(50, 0), 0.2501}, Case{"6 o'clock", c + QPointF(0, 50), 0.5003},
+                          Case{"9 o'clock", c + QPointF(-50, 0), 0.7504}, Case{"12 o'clock", c + QPointF(0, -50), 1.0005},
+                          Case{"just left of 12", c + QPointF(-0.01, -50), 1.0005},
+                          Case{"just right of 12", c + QPointF(0.01, -50), 0.0}}) {
+        SCOPED_TRACE(k.name);
+        EXPECT_NEAR(QVAudioController::seekFraction(c, k.touch), k.fraction, 0.0002);
+    }
+}
+
+// The pie is a clock of its own: a hundredth of the track each tick, back to 0 at a change.
+TEST_F(AudioPlayerScreenTest, PieTurnsOnceAPlayedTrack)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 2);
+    players->setDefaultDuration(100);
+    QVAudioController *player = showPlayer(tracks);
+    EXPECT_TRUE(player->pietimer().isActive());
+    EXPECT_EQ(player->pietimer().interval(), 1000);
+    advance(25000);
+    EXPECT_NEAR(player->pieChartView()->progress(), 0.25, 0.001);
+
+    player->btn_pause_play()->click();
+    EXPECT_FALSE(player->pietimer().isActive());
+    advance(10000);
+    EXPECT_NEAR(player->pieChartView()->progress(), 0.25, 0.001);
+
+    player->swipeRight();
+    EXPECT_DOUBLE_EQ(player->pieChartView()->progress(), 0);
+    EXPECT_TRUE(player->pietimer().isActive());
+    advance(99000);
+    EXPECT_NEAR(player->pieChartView()->progress(), 0.99, 0.001);
+}
+
+TEST_F(AudioPlayerScreenTest, SwipeHintFlashesAfterAChangeOfTrack)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    QVAudioController *player = showPlayer(tracks);
+    player->swipeLeft(); // previous on the first track: no change, no hint
+    EXPECT_TRUE(swipeHints(player).isEmpty());
+
+    player->swipeRight();
+    const QList<platform::ImageView *> hints = swipeHints(player);
+    ASSERT_EQ(hints.size(), 1);
+    EXPECT_EQ(hints.first()->geometry(),
+              QRect(QPoint(0, 340), platform::ImageAssets::pointSize("swipe.png").toSize()));
+    EXPECT_DOUBLE_EQ(platform::Animator::opacityOf(hints.first()), 1.0);
+    EXPECT_EQ(player->view()->children().last(), hints.first());
+    advance(999);
+    ASSERT_EQ(swipeHints(player).size(), 1);
+    advance(1);
+    flushDeletes();
+    EXPECT_TRUE(swipeHints(player).isEmpty());
+}
+
+// Closed while playing, the player leaves a footer on the window that shows the track and
+// brings the same player up again; closed while paused, it leaves none.
+TEST_F(AudioPlayerScreenTest, ClosingWhilePlayingLeavesTheFooterThatReopensThePlayer)
+{
+    const QList<Excersises> tracks = downloadTracks(classId);
+    players->setDefaultDuration(100);
+    QPointer<QVClassViewController> screen = openClass(classId);
+    QPointer<QVAudioController> player = showPlayer(tracks, 1);
+    QPointer<testsupport::FakeAudioPlayer> sound = players->lastPlayer();
+    advance(4500);
+    takeTimeline();
+
+    player->closeButton()->click();
+    EXPECT_EQ(player->view()->geometry(), QRect(0, height + 20, 320, height));
+    EXPECT_EQ(takeTimeline(), QStringList{"AUDIO-MINIMIZED"});
+    QWidget *bar = footer();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar, player->view_footer());
+    EXPECT_EQ(bar->geometry(), QRect(0, 528, 320, 44));
+    EXPECT_EQ(bar->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(window->children().last(), bar);
+    auto *nowPlaying = qobject_cast<platform::GifView *>(platform::subviewsWithTag(bar, 121).value(0));
+    ASSERT_TRUE(nowPlaying);
+    EXPECT_EQ(nowPlaying->geometry(), QRect(QPoint(5, 0), nowPlaying->imageSize()));
+    EXPECT_TRUE(nowPlaying->isAnimating());
+    EXPECT_EQ(player->lbl_audiofooterTimer()->text(), "0:00");
+    EXPECT_EQ(player->lbl_audiofooterTrackname()->text(), "2." + tracks.at(1).name);
+    EXPECT_EQ(player->lbl_audiofooterArtistname()->text(), tracks.at(1).track_title);
+    advance(500);
+    EXPECT_EQ(player->lbl_audiofooterTimer()->text(), "1:35");
+    EXPECT_TRUE(sound && sound->isPlaying());
+    // The class screen's list makes room for it; a screen pushed on the page tree lies under it.
+    EXPECT_EQ(screen->tblTrackListingTable()->geometry().bottom() + 1, height - 38);
+    navigation->push(new platform::ViewController, false);
+    EXPECT_EQ(bar->parentWidget(), window.get());
+    EXPECT_TRUE(bar->isAncestorOf(window->childAt(160, 540)));
+    navigation->pop(false);
+
+    // Finger down darkens it; lifted outside, nothing else happens.
+    {
+        Touch finger(window.get(), QPoint(160, 540));
+        EXPECT_EQ(bar->palette().color(QPalette::Window).alpha(), qRound(0.8 * 255));
+        finger.moveTo(QPoint(160, 200));
+        finger.lift();
+    }
+    EXPECT_EQ(bar->palette().color(QPalette::Window).alpha(), qRound(0.8 * 255));
+    EXPECT_EQ(player->view()->geometry(), QRect(0, height + 20, 320, height));
+
+    // Lifted inside: the same player comes up, its track playing on.
+    Touch::tap(window.get(), QPoint(160, 540));
+    EXPECT_EQ(controller(), player);
+    EXPECT_EQ(player->view()->geometry(), QRect(0, 0, 320, height));
+    EXPECT_TRUE(sound && sound->isPlaying());
+    EXPECT_EQ(takeTimeline(), QStringList{});
+
+    // Closed while paused: no footer at all.
+    player->btn_pause_play()->click();
+    player->closeButton()->click();
+    flushDeletes();
+    EXPECT_FALSE(footer());
+    EXPECT_FALSE(player->view_footer());
+    EXPECT_EQ(screen->tblTrackListingTable()->geometry().bottom() + 1, height);
+}
+
+// The class screen's menu and video button hide the footer.
+TEST_F(AudioPlayerScreenTest, ClassScreenMenuAndVideoHideTheFooter)
+{
+    const QList<Excersises> tracks = downloadTracks(classId);
+    QPointer<QVClassViewController> screen = openClass(classId);
+    QVAudioController *player = showPlayer(tracks);
+    player->closeAudio();
+    QPointer<QWidget> bar = footer();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisibleTo(window.get()));
+
+    screen->menuButton()->click();
+    EXPECT_FALSE(bar->isVisibleTo(window.get()));
+    platform::ActionSheet::visibleSheets().first()->clickButton(0);
+    EXPECT_TRUE(bar->isVisibleTo(window.get()));
+
+    QList<QVClassViewController::VideoRequest> asked;
+    QVClassViewController::setVideoScreenFactory([&](const QVClassViewController::VideoRequest &request) {
+        asked.append(request);
+        return new platform::ViewController;
+    });
+    screen->videoButton()->click();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_FALSE(bar->isVisibleTo(window.get()));
+    EXPECT_FALSE(player->isPlaying());
+}
+
+// The player's video button opens the current track's video: on Wi-Fi at once, otherwise after
+// the member's word; the player closes and the audio pauses.
+TEST_F(AudioPlayerScreenTest, VideoButtonOpensTheCurrentTracksVideo)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    QList<QVClassViewController::VideoRequest> asked;
+    QVClassViewController::setVideoScreenFactory([&](const QVClassViewController::VideoRequest &request) {
+        asked.append(request);
+        return new platform::ViewController;
+    });
+    network->setStatus(platform::NetworkStatusSource::ReachableViaCellular);
+    QVAudioController *player = showPlayer(tracks, 1);
+    takeTimeline();
+
+    player->videoButton()->click();
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alerts().first().title, QStringLiteral("Whoa there!"));
+    EXPECT_EQ(alerts().first().buttons, (QStringList{"Play Video", "Cancel"}));
+    answerAlert("Cancel");
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(player->isPlaying());
+
+    network->setStatus(platform::NetworkStatusSource::ReachableViaWiFi);
+    player->videoButton()->click();
+    EXPECT_EQ(alerts().size(), 1);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().url, QUrl(tracks.at(1).video));
+    EXPECT_EQ(asked.first().classId, classId);
+    EXPECT_EQ(asked.first().trackIndex, 1);
+    EXPECT_EQ(asked.first().caption, "2." + tracks.at(1).name);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(player->view()->geometry(), QRect(0, height + 20, 320, height));
+    EXPECT_TRUE(navigation->presentedViewController());
+    EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_PAUSE", "AUDIO_PLAYED", "TRACK-PLAY-PAUSED 1"}));
+    EXPECT_FALSE(footer());
+}
+
+// Another class or track replaces the player: the old one falls silent at once, its timers and
+// its end of track never touch the new one, and its footer goes with it.
+TEST_F(AudioPlayerScreenTest, AReplacedPlayerNeverTouchesTheNewOne)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    players->setDefaultDuration(10);
+    QPointer<QVAudioController> old = showPlayer(tracks, 0);
+    QPointer<testsupport::FakeAudioPlayer> oldSound = players->lastPlayer();
+    old->closeAudio();
+    ASSERT_TRUE(footer());
+    advance(4000);
+    takeTimeline();
+
+    QPointer<QVAudioController> fresh = showPlayer(tracks, 2);
+    ASSERT_NE(fresh, old);
+    EXPECT_FALSE(oldSound);
+    ASSERT_TRUE(old); // let go later
+    EXPECT_FALSE(old->pietimer().isActive());
+    EXPECT_FALSE(old->playback().isLabelTimerRunning());
+    EXPECT_EQ(takeTimeline(), (QStringList{"CURRENT-TRACK-STOPPED 0", "TRACK-PLAY-STARTED 2"}));
+    advance(6000); // when the old track would have ended
+    EXPECT_EQ(fresh->current_index(), 2);
+    EXPECT_TRUE(takeTimeline().isEmpty());
+    flushDeletes();
+    EXPECT_FALSE(old);
+    EXPECT_FALSE(footer());
+    advance(4000);
+    EXPECT_EQ(takeTimeline(), (QStringList{"CURRENT-TRACK-STOPPED 2/3", "AUDIO-MINIMIZED", "AUDIO_PLAYED"}));
+}
+
+// Sign-out drops the player's sound: it falls silent and its timers stop; the screen stays.
+TEST_F(AudioPlayerScreenTest, ReleasedPlayerFallsSilentAndCanPlayAgain)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 2);
+    QPointer<QVAudioController> player = showPlayer(tracks);
+    QPointer<testsupport::FakeAudioPlayer> sound = players->lastPlayer();
+    advance(2000);
+    takeTimeline();
+
+    player->releaseAudioPlayer();
+    EXPECT_FALSE(sound);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_FALSE(player->pietimer().isActive());
+    EXPECT_FALSE(player->playback().isLabelTimerRunning());
+    const QString shown = player->TimerLabel()->text();
+    advance(600000);
+    EXPECT_EQ(player->TimerLabel()->text(), shown);
+    EXPECT_TRUE(takeTimeline().isEmpty());
+
+    player->btn_pause_play()->click();
+    EXPECT_EQ(takeTimeline(), QStringList{"TRACK-PLAY-STARTED 0"});
+    EXPECT_TRUE(player->isPlaying());
+}
+
+// A missing file: at the first play only the alert; at a change the track that was left stops.
+TEST_F(AudioPlayerScreenTest, MissingFileShowsTheAlertAndLeavesThePlayerSilent)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    ASSERT_TRUE(QFile::remove(trackFile(classId, tracks.at(0))));
+    ASSERT_TRUE(QFile::remove(trackFile(classId, tracks.at(2))));
+    QPointer<QVClassViewController> screen = openClass(classId);
+    QVAudioController *player = showPlayer(tracks);
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alerts().first().title, "File not found");
+    EXPECT_EQ(alerts().first().message, "We can not find the file reqeusted, please download the class again. If "
+                                        "problem continues contact support.");
+    EXPECT_EQ(alerts().first().buttons, QStringList{"Ok"});
+    answerAlert("Ok");
+    EXPECT_TRUE(delegate->isAudioPlaying());
+    EXPECT_EQ(player->playback().state(), ClassPlayback::State::Empty);
+    EXPECT_TRUE(player->TracknameLabel()->text().isEmpty());
+
+    player->swipeRight(); // to track 1, which is there: only the index moves
+    EXPECT_EQ(player->current_index(), 1);
+    player->btn_pause_play()->click();
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(indicator(screen, 1), "playing");
+    QPointer<testsupport::FakeAudioPlayer> left = players->lastPlayer();
+
+    player->swipeRight(); // to track 2, which is not
+    EXPECT_EQ(alerts().size(), 2);
+    EXPECT_FALSE(left);
+    EXPECT_EQ(player->playback().state(), ClassPlayback::State::Empty);
+    EXPECT_EQ(imageOf(player->btn_pause_play()), "btnplay.png");
+    EXPECT_EQ(player->TracknameLabel()->text(), "3." + tracks.at(2).name);
+    EXPECT_FALSE(player->pietimer().isActive());
+    EXPECT_EQ(indicator(screen, 1), "");
+    EXPECT_EQ(indicator(screen, 2), "");
+}
+
+} // namespace

@@ -1,0 +1,453 @@
+// The playback of a class without its screen: track order, the end of the class, the listening
+// record and the notices, on players that play on virtual time.
+#include "support/PlaybackFixture.h"
+
+#include "playback/ClassPlayback.h"
+
+#include <QSignalSpy>
+
+using namespace playbacktest;
+
+namespace {
+
+class ClassPlaybackTest : public PlaybackFixture {
+protected:
+    // A playback of `tracks` of the first class, at `index`, each track `seconds` long.
+    std::unique_ptr<ClassPlayback> playbackOf(const QList<Excersises> &tracks, int index = 0, double seconds = 100)
+    {
+        auto playback = std::make_unique<ClassPlayback>();
+        playback->setCurrentClassId(QString::number(classId));
+        playback->setCurrent_index(index);
+        playback->setArrayTracks(tracks);
+        players->setDefaultDuration(seconds);
+        QObject::connect(playback.get(), &ClassPlayback::showPlayImage, playback.get(), [this] { buttonImage = "play"; });
+        QObject::connect(playback.get(), &ClassPlayback::showPauseImage, playback.get(), [this] { buttonImage = "pause"; });
+        return playback;
+    }
+    static QVariantMap listening(const QString &id, double duration, double start, double end)
+    {
+        return {{"id", id}, {"duration", duration}, {"start_pos", start}, {"end_pos", end}};
+    }
+    // The listening records, without the fields the analytics service adds to every event.
+    QList<QVariantMap> listeningRecords() const
+    {
+        QList<QVariantMap> out;
+        for (QVariantMap properties : eventsNamed("AUDIO_PLAYED")) {
+            properties.remove("correlation_id");
+            properties.remove("event_source");
+            out << properties;
+        }
+        return out;
+    }
+    static QString assetId(const Excersises &track) { return QString::number(*track.track_audio_asset_id); }
+
+    const int classId = 4001;
+    QString buttonImage;
+};
+
+TEST_F(ClassPlaybackTest, PlaysThreeTracksToTheNaturalEndOfTheClassAndThenIgnoresRequests)
+{
+    ASSERT_EQ(classIds().first(), classId);
+    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    ASSERT_EQ(tracks.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        players->setDuration(trackFile(classId, tracks.at(i)), 4 + i);
+    std::unique_ptr<ClassPlayback> playback = playbackOf(tracks);
+    QSignalSpy timeLeft(playback.get(), &ClassPlayback::timeLeftChanged);
+    QSignalSpy ended(playback.get(), &ClassPlayback::classEnded);
+
+    playback->playOrPause();
+    EXPECT_EQ(takeTimeline(), QStringList{"TRACK-PLAY-STARTED 0"});
+    EXPECT_TRUE(delegate->isAudioPlaying());
+    EXPECT_EQ(playback->state(), ClassPlayback::State::Playing);
+    EXPECT_EQ(buttonImage, "pause");
+    ASSERT_FALSE(timeLeft.isEmpty());
+    EXPECT_EQ(timeLeft.first().first().toString(), ClassPlayback::minutesAndSeconds(*tracks.at(0).track_time));
+
+    advance(1000);
+    EXPECT_EQ(timeLeft.last().first().toString(), "0:03");
+    advance(3000);
+    EXPECT_EQ(takeTimeline(), (QStringList{"CURRENT-TRACK-CHANGED 1", "AUDIO_PLAYED"}));
+    EXPECT_EQ(playback->current_index(), 1);
+    advance(5000);
+    EXPECT_EQ(takeTimeline(), (QStringList{"CURRENT-TRACK-CHANGED 2", "AUDIO_PLAYED"}));
+    advance(6000);
+    EXPECT_EQ(takeTimeline(), (QStringList{"CURRENT-TRACK-STOPPED 2/3", "AUDIO_PLAYED"}));
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(listeningRecords(), (QList<QVariantMap>{listening(assetId(tracks.at(0)), 4, 0, 4),
+                                                       listening(assetId(tracks.at(1)), 5, 0, 5),
+                                                       listening(assetId(tracks.at(2)), 6, 0, 6)}));
+    EXPECT_EQ(playback->current_index(), 3);
+    EXPECT_EQ(playback->state(), ClassPlayback::State::ClassEnded);
+    EXPECT_FALSE(playback->isLabelTimerRunning());
+
+    // One past the last track, nothing reads the track list: each request is ignored.
+    const qsizetype ticks = timeLeft.count();
+    playback->playOrPause();
+    playback->swipeRight();
+    playback->swipeLeft();
+    playback->seekEnded();
+    playback->sendAnalyticsEventForAudioTermination();
+    advance(60000);
+    EXPECT_TRUE(takeTimeline().isEmpty());
+    EXPECT_EQ(timeLeft.count(), ticks);
+    EXPECT_EQ(playback->current_index(), 3);
+    EXPECT_FALSE(playback->isPlaying());
+    EXPECT_FALSE(playback->currentTrackDetails());
+    EXPECT_TRUE(playback->numberedTrackName().isEmpty());
+}
+
+TEST_F(ClassPlaybackTest, NextAndPreviousAtBothEndsOfTheClass)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    std::unique_ptr<ClassPlayback> playback = playbackOf(tracks);
+    QSignalSpy hints(playback.get(), &ClassPlayback::trackChangedByMember);
+    QSignalSpy ended(playback.get(), &ClassPlayback::classEnded);
+    playback->playOrPause();
+    takeTimeline();
+    advance(2000);
+
+    // Previous on the first track: the track plays on; only the button changes.
+    QPointer<testsupport::FakeAudioPlayer> first = players->lastPlayer();
+    playback->swipeLeft();
+    EXPECT_EQ(takeTimeline(), QStringList{"AUDIO_PREV"});
+    EXPECT_EQ(playback->current_index(), 0);
+    EXPECT_TRUE(first && first->isPlaying());
+    EXPECT_EQ(buttonImage, "play");
+    EXPECT_EQ(hints.count(), 0);
+
+    // Next: the track that is left goes silent with its player; its listening is recorded.
+    playback->swipeRight();
+    EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_NEXT", "CURRENT-TRACK-CHANGED 1", "AUDIO_PLAYED"}));
+    EXPECT_FALSE(first);
+    EXPECT_EQ(listeningRecords().last(), listening(assetId(tracks.at(0)), 2, 0, 2));
+    EXPECT_EQ(players->lastPlayer()->path(), trackFile(classId, tracks.at(1)));
+    EXPECT_TRUE(playback->isPlaying());
+    EXPECT_EQ(buttonImage, "pause");
+    EXPECT_EQ(hints.count(), 1);
+
+    advance(3000);
+    playback->swipeRight();
+    EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_NEXT", "CURRENT-TRACK-CHANGED 2", "AUDIO_PLAYED"}));
+    EXPECT_EQ(listeningRecords().last(), listening(assetId(tracks.at(1)), 3, 0, 3));
+
+    // Next on the last track while it plays: it pauses and the class ends where it stands.
+    advance(1000);
+    playback->swipeRight();
+    EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_NEXT", "AUDIO_PAUSE", "AUDIO_PLAYED", "TRACK-PLAY-PAUSED 2",
+                                           "CURRENT-TRACK-STOPPED 2/2"}));
+    EXPECT_EQ(playback->current_index(), 2);
+    EXPECT_EQ(playback->state(), ClassPlayback::State::Paused);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(hints.count(), 2);
+
+    // ... and while it is paused: it plays again.
+    playback->swipeRight();
+    EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_NEXT", "TRACK-PLAY-STARTED 2", "CURRENT-TRACK-STOPPED 2/2"}));
+    EXPECT_EQ(playback->state(), ClassPlayback::State::Playing);
+    EXPECT_EQ(ended.count(), 2);
+
+    playback->swipeLeft();
+    EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_PREV", "CURRENT-TRACK-CHANGED 1", "AUDIO_PLAYED"}));
+    EXPECT_EQ(playback->current_index(), 1);
+    EXPECT_TRUE(playback->isPlaying());
+}
+
+TEST_F(ClassPlaybackTest, PauseAndResumeKeepTheListeningRecordTrue)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 1);
+    std::unique_ptr<ClassPlayback> playback = playbackOf(tracks);
+    QSignalSpy timeLeft(playback.get(), &ClassPlayback::timeLeftChanged);
+    playback->playOrPause();
+    takeTimeline();
+    advance(10000);
+    EXPECT_EQ(timeLeft.last().first().toString(), "1:30");
+
+    playback->playOrPause();
+    EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_PAUSE", "AUDIO_PLAYED", "TRACK-PLAY-PAUSED 0"}));
+    EXPECT_EQ(listeningRecords().last(), listening(assetId(tracks.at(0)), 10, 0, 10));
+    EXPECT_EQ(playback->state(), ClassPlayback::State::Paused);
+    EXPECT_FALSE(playback->isLabelTimerRunning());
+    EXPECT_EQ(buttonImage, "play");
+
+    const qsizetype ticks = timeLeft.count();
+    advance(5000);
+    EXPECT_EQ(timeLeft.count(), ticks);
+
+    playback->playOrPause();
+    EXPECT_EQ(takeTimeline(), QStringList{"TRACK-PLAY-STARTED 0"});
+    EXPECT_DOUBLE_EQ(playback->startPosForAnalytics(), 10);
+    EXPECT_TRUE(playback->isLabelTimerRunning());
+    advance(3000);
+    EXPECT_EQ(timeLeft.last().first().toString(), "1:27");
+    playback->playOrPause();
+    EXPECT_EQ(listeningRecords().last(), listening(assetId(tracks.at(0)), 3, 10, 13));
+}
+
+TEST_F(ClassPlaybackTest, ATrackWithoutAnAudioAssetIdRecordsNoListening)
+{
+    QList<Excersises> tracks = downloadTracks(classId, 2);
+    tracks[0].track_audio_asset_id.reset();
+    std::unique_ptr<ClassPlayback> playback = playbackOf(tracks);
+    playback->playOrPause();
+    advance(4000);
+    playback->playOrPause();
+    playback->swipeRight();
+    EXPECT_EQ(takeTimeline(), (QStringList{"TRACK-PLAY-STARTED 0", "AUDIO_PAUSE", "TRACK-PLAY-PAUSED 0", "AUDIO_NEXT",
+                                           "CURRENT-TRACK-CHANGED 1"}));
+    EXPECT_TRUE(listeningRecords().isEmpty());
+    EXPECT_TRUE(ClassPlayback::trackIdForDurationTracking(tracks.at(0)).isEmpty());
+    EXPECT_EQ(ClassPlayback::trackIdForDurationTracking(tracks.at(1)), "track_" + assetId(tracks.at(1)));
+}
+
+// A first play without a playable file leaves the player empty and says so.
+TEST_F(ClassPlaybackTest, FirstPlayWithoutAPlayableFile)
+{
+    struct Case {
+        const char *name;
+        bool fileStored;
+        bool labelsFilled;
+    };
+    for (const Case &c : {Case{"missing", false, false}, Case{"undecodable", true, true}}) {
+        SCOPED_TRACE(c.name);
+        QDir(folder(classId)).removeRecursively();
+        const QList<Excersises> tracks = c.fileStored ? downloadTracks(classId, 2) : storedTracks(classId).mid(0, 2);
+        players->failFor(trackFile(classId, tracks.at(0)));
+        delegate->setIsAudioPlaying(false);
+        std::unique_ptr<ClassPlayback> playback = playbackOf(tracks);
+        QSignalSpy missing(playback.get(), &ClassPlayback::fileNotFound);
+        QSignalSpy texts(playback.get(), &ClassPlayback::trackTextsChanged);
+
+        playback->playOrPause();
+        EXPECT_EQ(missing.count(), 1);
+        EXPECT_EQ(texts.count(), c.labelsFilled ? 1 : 0);
+        EXPECT_EQ(playback->state(), ClassPlayback::State::Empty);
+        EXPECT_TRUE(delegate->isAudioPlaying());
+        EXPECT_FALSE(playback->isLabelTimerRunning());
+        EXPECT_TRUE(takeTimeline().isEmpty());
+    }
+}
+
+// Moving to a track whose file is missing or cannot be decoded: the track that was left stops,
+// nothing plays, and the class screens hear that it stopped.
+TEST_F(ClassPlaybackTest, ChangeToAnUnplayableTrackSilencesTheTrackThatWasLeft)
+{
+    struct Case {
+        const char *name;
+        bool removeFile;   // else the platform cannot decode it
+        bool byTrackEnd;   // else the member asks for the next track
+    };
+    const Case cases[] = {
+        {"missing, next", true, false},
+        {"missing, end of track", true, true},
+        {"undecodable, next", false, false},
+        {"undecodable, end of track", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        players = testsupport::FakeAudioPlayerFactory::installNew();
+        const QList<Excersises> tracks = downloadTracks(classId, 3);
+        const QString second = trackFile(classId, tracks.at(1));
+        if (c.removeFile)
+            ASSERT_TRUE(QFile::remove(second));
+        else
+            players->failFor(second);
+        std::unique_ptr<ClassPlayback> playback = playbackOf(tracks, 0, 20);
+        QSignalSpy missing(playback.get(), &ClassPlayback::fileNotFound);
+        QSignalSpy timeLeft(playback.get(), &ClassPlayback::timeLeftChanged);
+        playback->playOrPause();
+        QPointer<testsupport::FakeAudioPlayer> left = players->lastPlayer();
+        takeTimeline();
+        advance(2000);
+
+        if (c.byTrackEnd)
+            advance(18000);
+        else
+            playback->swipeRight();
+        EXPECT_FALSE(left && left->isPlaying());
+        EXPECT_EQ(playback->state(), ClassPlayback::State::Empty);
+        EXPECT_EQ(playback->current_index(), 1);
+        EXPECT_EQ(missing.count(), 1);
+        EXPECT_EQ(buttonImage, "play");
+        EXPECT_FALSE(playback->isLabelTimerRunning());
+        QStringList expected{"CURRENT-TRACK-CHANGED 1", "AUDIO_PLAYED", "CURRENT-TRACK-STOPPED 1"};
+        if (!c.byTrackEnd)
+            expected.prepend("AUDIO_NEXT");
+        EXPECT_EQ(takeTimeline(), expected);
+
+        const qsizetype ticks = timeLeft.count();
+        advance(30000);
+        EXPECT_EQ(timeLeft.count(), ticks);
+        EXPECT_TRUE(takeTimeline().isEmpty());
+
+        // Once the file is there again, play starts the track that the labels show.
+        players = testsupport::FakeAudioPlayerFactory::installNew();
+        downloadTracks(classId, 2);
+        playback->playOrPause();
+        EXPECT_EQ(takeTimeline(), QStringList{"TRACK-PLAY-STARTED 1"});
+        EXPECT_EQ(players->lastPlayer()->path(), second);
+    }
+}
+
+// The next track's file is loaded during the last seconds of a track, so the change need not
+// wait for it; a preloaded player is used only for its own track, and only while its file is
+// still there.
+TEST_F(ClassPlaybackTest, TheNextTrackIsLoadedAheadDuringTheLastSeconds)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    QStringList paths;
+    for (const Excersises &track : tracks)
+        paths << trackFile(classId, track);
+    std::unique_ptr<ClassPlayback> playback = playbackOf(tracks, 0, 20);
+    playback->playOrPause();
+    advance(14000);
+    EXPECT_EQ(players->requestedPaths(), paths.mid(0, 1));
+    advance(1000);
+    ASSERT_EQ(players->requestedPaths(), paths.mid(0, 2));
+    QPointer<testsupport::FakeAudioPlayer> ahead = players->lastPlayer();
+    EXPECT_FALSE(ahead->isPlaying());
+
+    advance(5000);
+    EXPECT_EQ(playback->current_index(), 1);
+    EXPECT_EQ(playback->audioPlayer(), ahead.data());
+    EXPECT_TRUE(ahead->isPlaying());
+    EXPECT_EQ(players->requestedPaths(), paths.mid(0, 2));
+    takeTimeline();
+
+    // Loaded ahead, then its file goes: the change says so and the loaded player goes too.
+    advance(15000);
+    ASSERT_EQ(players->requestedPaths(), paths);
+    QPointer<testsupport::FakeAudioPlayer> third = players->lastPlayer();
+    ASSERT_TRUE(QFile::remove(paths.at(2)));
+    playback->swipeRight();
+    EXPECT_FALSE(third);
+    EXPECT_EQ(playback->state(), ClassPlayback::State::Empty);
+    EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_NEXT", "CURRENT-TRACK-CHANGED 2", "AUDIO_PLAYED",
+                                           "CURRENT-TRACK-STOPPED 2"}));
+
+    // Previous while the next one waits: the waiting one is let go, the previous track is loaded.
+    downloadTracks(classId, 3);
+    playback->swipeLeft(); // Empty: only the index moves
+    playback->playOrPause();
+    advance(16000);
+    QPointer<testsupport::FakeAudioPlayer> waiting = players->lastPlayer();
+    ASSERT_EQ(waiting->path(), paths.at(2));
+    playback->swipeLeft();
+    EXPECT_FALSE(waiting);
+    EXPECT_EQ(playback->audioPlayer()->path(), paths.at(0));
+    EXPECT_TRUE(playback->isPlaying());
+}
+
+TEST_F(ClassPlaybackTest, ADroppedPlayerIsSilentAndNothingOfItRunsOn)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 2);
+    std::unique_ptr<ClassPlayback> playback = playbackOf(tracks, 0, 5);
+    QSignalSpy timeLeft(playback.get(), &ClassPlayback::timeLeftChanged);
+    QSignalSpy stopped(playback.get(), &ClassPlayback::playbackStopped);
+    playback->playOrPause();
+    QPointer<testsupport::FakeAudioPlayer> sound = players->lastPlayer();
+    advance(2000);
+    takeTimeline();
+
+    playback->releaseAudioPlayer();
+    EXPECT_FALSE(sound);
+    EXPECT_EQ(playback->state(), ClassPlayback::State::Empty);
+    EXPECT_FALSE(playback->isLabelTimerRunning());
+    EXPECT_EQ(stopped.count(), 1);
+    const qsizetype ticks = timeLeft.count();
+    advance(20000);
+    EXPECT_EQ(timeLeft.count(), ticks);
+    EXPECT_TRUE(takeTimeline().isEmpty());
+}
+
+// The pie never seeks past the track; lifting the finger on a paused track resumes it the way
+// the play button does.
+TEST_F(ClassPlaybackTest, SeekIsKeptInsideTheTrackAndReleasingResumes)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 1);
+    std::unique_ptr<ClassPlayback> playback = playbackOf(tracks, 0, 100);
+    playback->playOrPause();
+    advance(5000);
+    playback->playOrPause();
+    takeTimeline();
+    testsupport::FakeAudioPlayer *sound = players->lastPlayer();
+
+    playback->seekToFraction(1.0005);
+    EXPECT_DOUBLE_EQ(sound->currentTime(), 100);
+    playback->seekToFraction(-0.3);
+    EXPECT_DOUBLE_EQ(sound->currentTime(), 0);
+    playback->seekToFraction(0.25);
+    EXPECT_DOUBLE_EQ(sound->currentTime(), 25);
+    EXPECT_FALSE(sound->isPlaying());
+    EXPECT_TRUE(takeTimeline().isEmpty());
+
+    playback->seekEnded();
+    EXPECT_EQ(takeTimeline(), QStringList{"TRACK-PLAY-STARTED 0"});
+    EXPECT_TRUE(sound->isPlaying());
+    EXPECT_TRUE(playback->isLabelTimerRunning());
+    EXPECT_EQ(buttonImage, "pause");
+    advance(2000);
+    playback->playOrPause();
+    EXPECT_EQ(listeningRecords().last(), listening(assetId(tracks.at(0)), 2, 25, 27));
+
+    // Without a player there is nothing to seek.
+    playback->releaseAudioPlayer();
+    playback->seekToFraction(0.5);
+    playback->seekEnded();
+    EXPECT_EQ(playback->state(), ClassPlayback::State::Empty);
+}
+
+// The end of a class takes the routine and settings screens off the page tree (the first of
+// each) and opens the class last opened from the releases list when the list is on top.
+TEST_F(ClassPlaybackTest, EndOfClassPutsThePageTreeBack)
+{
+    struct Case {
+        const char *name;
+        QStringList stack;    // above the releases screen: "class", "routine", "settings"
+        QStringList expected; // after the end, the releases screen included
+    };
+    const Case cases[] = {
+        {"routine and settings over the list", {"routine", "settings"}, {"releases", "class"}},
+        {"over the class screen", {"class", "routine", "settings"}, {"releases", "class"}},
+        {"two routines", {"routine", "settings", "routine"}, {"releases", "routine"}},
+        {"nothing to take off", {}, {"releases", "class"}},
+    };
+    const QList<Excersises> tracks = downloadTracks(classId, 1);
+    auto *classScreen = new QVClassViewController;
+    classScreen->setCurrentClassId(classId);
+    delegate->addClassScreen(classScreen, classId);
+    delegate->setCurrentPushedClassID(classId);
+    const auto names = [&](const QList<platform::ViewController *> &stack) {
+        QStringList out;
+        for (platform::ViewController *screen : stack)
+            out << (screen == releases          ? "releases"
+                    : screen == classScreen     ? "class"
+                    : qv::isScreen(screen, "QVRoutineViewController") ? "routine"
+                    : qv::isScreen(screen, "QVSettingsViewController") ? "settings"
+                                                                       : "other");
+        return out;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<platform::ViewController *> stack{releases};
+        for (const QString &name : c.stack) {
+            if (name == "class") {
+                stack << classScreen;
+                continue;
+            }
+            auto *page = new platform::ViewController;
+            qv::setStandsFor(page, name == "routine" ? "QVRoutineViewController" : "QVSettingsViewController");
+            stack << page;
+        }
+        navigation->setViewControllers(stack, false);
+
+        std::unique_ptr<ClassPlayback> playback = playbackOf(tracks, 0, 3);
+        playback->playOrPause();
+        advance(3000);
+        EXPECT_EQ(names(navigation->viewControllers()), c.expected);
+        EXPECT_EQ(takeTimeline(), (QStringList{"TRACK-PLAY-STARTED 0", "CURRENT-TRACK-STOPPED 0/1", "AUDIO_PLAYED"}));
+        flushDeletes();
+    }
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+// The audio player on the real platform player (Qt Multimedia on GStreamer), playing the sample
+// server's short tracks as the class download stored them.
+#include "support/PlaybackFixture.h"
+
+#include "platform/media/AudioPlayer.h"
+
+#include <QTest>
+
+using namespace playbacktest;
+
+namespace {
+
+class RealPlaybackTest : public PlaybackFixture {
+protected:
+    bool realAudio() const override { return true; }
+
+    bool timelineReaches(const QString &entry, int ms = 15000)
+    {
+        return QTest::qWaitFor([&] { return timeline.contains(entry); }, ms);
+    }
+
+    const int classId = 4001;
+};
+
+TEST_F(RealPlaybackTest, PlaysPausesAndAdvancesToTheEndOfTheClass)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 2);
+    delegate->showAudioPlayer(classId, 0, tracks);
+    QPointer<QVAudioController> player = controller();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->audioPlayer());
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_NEAR(player->audioPlayer()->duration(), double(*tracks.at(0).track_time), 0.1);
+    const QString atStart = player->TimerLabel()->text();
+    EXPECT_EQ(atStart, ClassPlayback::minutesAndSeconds(*tracks.at(0).track_time));
+
+    // The position moves on, and the remaining time with it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->TimerLabel()->text() != atStart; }, 5000));
+    EXPECT_GT(player->audioPlayer()->currentTime(), 0.5);
+
+    player->btn_pause_play()->click();
+    EXPECT_FALSE(player->isPlaying());
+    const double pausedAt = player->audioPlayer()->currentTime();
+    QTest::qWait(300);
+    EXPECT_NEAR(player->audioPlayer()->currentTime(), pausedAt, 0.05);
+    player->btn_pause_play()->click();
+    EXPECT_TRUE(player->isPlaying());
+
+    // Near the end of the first track: the second follows on its own.
+    player->playback().seekToFraction(0.85);
+    ASSERT_TRUE(timelineReaches("CURRENT-TRACK-CHANGED 1"));
+    ASSERT_TRUE(player->audioPlayer());
+    EXPECT_EQ(player->audioPlayer()->path(), trackFile(classId, tracks.at(1)));
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(player->TracknameLabel()->text(), "2." + tracks.at(1).name);
+
+    player->playback().seekToFraction(0.85);
+    ASSERT_TRUE(timelineReaches("CURRENT-TRACK-STOPPED 1/2"));
+    EXPECT_EQ(player->current_index(), 2);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_FALSE(player->pietimer().isActive());
+    EXPECT_FALSE(window->viewWithTag(QVAudioController::kTagMiniPlayer));
+    const QStringList expected{"TRACK-PLAY-STARTED 0", "AUDIO_PAUSE", "AUDIO_PLAYED", "TRACK-PLAY-PAUSED 0",
+                               "TRACK-PLAY-STARTED 0", "CURRENT-TRACK-CHANGED 1", "AUDIO_PLAYED",
+                               "CURRENT-TRACK-STOPPED 1/2", "AUDIO-MINIMIZED", "AUDIO_PLAYED"};
+    QStringList seen = timeline;
+    seen.removeAll("CURRENT-TRACK-STOPPED 0"); // the delegate's, before the player was made
+    EXPECT_EQ(seen, expected);
+}
+
+// A stored file the platform cannot decode stops the class where it stands.
+TEST_F(RealPlaybackTest, AnUndecodableTrackLeavesNothingPlaying)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 2);
+    ASSERT_TRUE(platform::Files::writeAtomically(trackFile(classId, tracks.at(1)), QByteArray(4096, '\x5a')));
+    delegate->showAudioPlayer(classId, 0, tracks);
+    QPointer<QVAudioController> player = controller();
+    ASSERT_TRUE(player && player->isPlaying());
+
+    player->swipeRight();
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alerts().first().title, "File not found");
+    EXPECT_FALSE(player->audioPlayer());
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(player->current_index(), 1);
+    EXPECT_TRUE(timeline.contains("CURRENT-TRACK-STOPPED 1"));
+}
+
+} // namespace

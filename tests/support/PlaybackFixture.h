@@ -1,0 +1,171 @@
+#pragma once
+
+#include "support/ClassScreenFixture.h"
+
+#include "core/common/ScreenKind.h"
+#include "platform/media/AudioPlayerFactory.h"
+#include "playback/QVAudioController.h"
+#include "support/FakeAudioPlayerFactory.h"
+#include "support/VirtualTime.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+// Readable failures for the texts and lists the playback tests compare.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &list, std::ostream *out)
+{
+    *out << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+namespace playbacktest {
+
+using namespace classtest;
+
+// The audio player's analytics events ("AUDIO_..."), written into a timeline shared with the
+// notices as they are recorded; every event is recorded as usual.
+class TimelineAnalyticsRouter : public platform::RecordingAnalyticsRouter {
+public:
+    explicit TimelineAnalyticsRouter(QStringList *timeline)
+        : m_timeline(timeline)
+    {
+    }
+    void track(const QString &name, const QVariantMap &properties) override
+    {
+        if (name.startsWith(QLatin1String("AUDIO_")))
+            m_timeline->append(name);
+        RecordingAnalyticsRouter::track(name, properties);
+    }
+
+private:
+    QStringList *m_timeline;
+};
+
+// The class screens of ClassScreenFixture with the real audio player screen: the application
+// delegate makes QVAudioController, whose platform players are doubles on virtual time (unless
+// realAudio() says otherwise). The releases stand-in counts as the releases screen. Every
+// playback notice and analytics event goes into one timeline, in order:
+//   "TRACK-PLAY-STARTED 0", "CURRENT-TRACK-CHANGED 1", "CURRENT-TRACK-STOPPED 2/3" (track index
+//   / track number, when one is given), "AUDIO-MINIMIZED", "AUDIO_PLAYED", ...
+class PlaybackFixture : public ClassScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ClassScreenFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto router = std::make_unique<TimelineAnalyticsRouter>(&timeline);
+        analytics = router.get();
+        platform::AnalyticsRouter::install(std::move(router));
+        qv::setStandsFor(releases, "QVReleasesViewController");
+        QVAppDelegate::setAudioControllerFactory([] { return new QVAudioController; });
+        if (realAudio()) {
+            platform::AudioPlayerFactory::install(nullptr);
+        } else {
+            time = std::make_unique<platform::VirtualTime>();
+            players = testsupport::FakeAudioPlayerFactory::installNew();
+        }
+        for (const QLatin1String name : {qv::notification::TrackPlayStarted, qv::notification::TrackPlayPaused,
+                                         qv::notification::CurrentTrackChanged, qv::notification::CurrentTrackStopped,
+                                         qv::notification::AudioMinimized}) {
+            platform::NotificationCenter::defaultCenter().addObserver(
+                &noticeObserver, name, [this](const platform::Notification &n) { timeline.append(describe(n)); });
+        }
+    }
+
+    void TearDown() override
+    {
+        platform::NotificationCenter::defaultCenter().removeObserver(&noticeObserver);
+        if (delegate) {
+            QVAudioControllerBase *controller = delegate->obj_QVAudioController();
+            delegate->setObj_QVAudioController(nullptr);
+            delete controller;
+        }
+        flushDeletes();
+        QVAppDelegate::setAudioControllerFactory({});
+        ClassScreenFixture::TearDown();
+        platform::AudioPlayerFactory::install(nullptr);
+        time.reset();
+    }
+
+    virtual bool realAudio() const { return false; }
+
+    static QString describe(const platform::Notification &n)
+    {
+        const QVariantMap object = n.object.toMap();
+        if (n.name == qv::notification::CurrentTrackStopped) {
+            QString text = n.name + " " + object.value(qv::notificationKey::CurrentTrackId).toString();
+            if (object.contains(qv::notificationKey::CurrentTrackNumber))
+                text += "/" + object.value(qv::notificationKey::CurrentTrackNumber).toString();
+            return text;
+        }
+        if (n.name == qv::notification::AudioMinimized)
+            return n.name;
+        return n.name + " " + object.value(qv::notificationKey::CurrentIndex).toString();
+    }
+
+    // The tracks of a class as the class screen lists them, with their audio fetched from the
+    // server into the class's download folder (the first `count`, or all).
+    QList<Excersises> downloadTracks(int classId, int count = -1)
+    {
+        QList<Excersises> tracks = storedTracks(classId);
+        if (count >= 0)
+            tracks = tracks.mid(0, count);
+        for (const Excersises &track : tracks) {
+            const QByteArray body = fetch(audioPath(int(*track.track_id)));
+            EXPECT_FALSE(body.isEmpty());
+            EXPECT_TRUE(platform::Files::writeAtomically(trackFile(classId, track), body));
+        }
+        return tracks;
+    }
+    static QList<Excersises> storedTracks(int classId)
+    {
+        const QList<Classes> found =
+            CoreDataManager::instance().findWhere<Classes>(StoreFilter::equals("id", QString::number(classId)));
+        if (found.isEmpty())
+            return {};
+        QList<Excersises> tracks = CoreDataManager::instance().excersises_in_class(found.first());
+        std::sort(tracks.begin(), tracks.end(),
+                  [](const Excersises &a, const Excersises &b) { return a.track_id < b.track_id; });
+        return tracks;
+    }
+    static QString trackFile(int classId, const Excersises &track)
+    {
+        return folder(classId) + "/" + QString::number(*track.track_id);
+    }
+
+    // The player the delegate holds now.
+    QVAudioController *controller() const
+    {
+        return qobject_cast<QVAudioController *>(delegate->obj_QVAudioController());
+    }
+    // The double that plays the current track, while it lives.
+    testsupport::FakeAudioPlayer *soundOf(QVAudioController *player) const
+    {
+        return player ? qobject_cast<testsupport::FakeAudioPlayer *>(player->audioPlayer()) : nullptr;
+    }
+    // The analytics events recorded with that name, in order.
+    QList<QVariantMap> eventsNamed(const QString &name) const
+    {
+        QList<QVariantMap> out;
+        for (const platform::RecordingAnalyticsRouter::Call &call : analytics->calls())
+            if (call.name == name)
+                out << call.properties;
+        return out;
+    }
+    QStringList takeTimeline() { return std::exchange(timeline, {}); }
+    void advance(int ms) { time->advance(ms); }
+
+    std::unique_ptr<platform::VirtualTime> time;
+    testsupport::FakeAudioPlayerFactory *players = nullptr;
+    QObject noticeObserver;
+    QStringList timeline;
+};
+
+} // namespace playbacktest
