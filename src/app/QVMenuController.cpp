@@ -3,6 +3,7 @@
 #include "app/QVAppDelegate.h"
 #include "core/common/QVPlaceholderViewController.h"
 #include "core/common/Device.h"
+#include "library/QVGripsMovementsViewController.h"
 #include "library/QVReleasesViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
@@ -121,7 +122,7 @@ void QVMenuController::funcSettings()
 
 void QVMenuController::funcQuickReference()
 {
-    presentViewController(new QVPlaceholderViewController(QStringLiteral("Quick Reference")), true);
+    presentViewController(new QVGripsMovementsViewController, true);
     if (QVAppDelegate *delegate = QVAppDelegate::shared())
         delegate->CloseMenu();
 }
