@@ -45,9 +45,10 @@ QVGripsMovementsViewController::~QVGripsMovementsViewController()
 
 ImageCache &QVGripsMovementsViewController::thumbnails()
 {
-    static ImageCache cache({QStringLiteral("GripsImages"), kThumbnailTries, kThumbnailStoredMaxSide,
-                             kThumbnailMemoryBytes});
-    return cache;
+    // Never destroyed: a load may still end while the process shuts down.
+    static ImageCache *cache = new ImageCache({QStringLiteral("GripsImages"), kThumbnailTries,
+                                               kThumbnailStoredMaxSide, kThumbnailMemoryBytes});
+    return *cache;
 }
 
 QString QVGripsMovementsViewController::cacheName(const QString &address)

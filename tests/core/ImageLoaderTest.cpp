@@ -244,15 +244,17 @@ TEST_F(ImageLoaderTest, LoadsOfOneAddressAtTheSameMomentShareOneFetch)
     QList<QSize> sizes;
     QObject gone;
     auto *goneEarly = new QObject;
-    for (QObject *target : {&handler, &gone, goneEarly})
-        ImageLoader(address, target, [&](const QVariantMap &r) { sizes << imageOf(r).size(); }).LoadData();
+    for (QObject *target : {&handler, &gone, goneEarly}) {
+        const QSize size = target == &gone ? QSize(8, 4) : QSize(); // another size joins all the same
+        ImageLoader(address, target, [&](const QVariantMap &r) { sizes << imageOf(r).size(); }, size).LoadData();
+    }
     delete goneEarly; // its answer is dropped
     ASSERT_TRUE(waitUntil([&] { return reader->reads.load() == 1; }));
     reader->gate.release(10);
     ASSERT_TRUE(waitUntil([&] { return sizes.size() == 2; }));
     platform::Dispatch::waitForBackground();
     QCoreApplication::processEvents();
-    EXPECT_EQ(sizes, (QList<QSize>{QSize(16, 16), QSize(16, 16)}));
+    EXPECT_EQ(sizes, (QList<QSize>{QSize(16, 16), QSize(8, 4)}));
     EXPECT_EQ(reader->reads.load(), 1);
 }
 

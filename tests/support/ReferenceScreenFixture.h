@@ -70,14 +70,12 @@ protected:
     // Waits until every thumbnail and photo load has answered.
     static void settle()
     {
-        for (int round = 0; round < 2; ++round) {
-            platform::Dispatch::waitForBackground();
-            waitUntil([] {
-                return QVGripsMovementsViewController::thumbnails().loadsInFlight() == 0
-                    && ImageLoader::cache().loadsInFlight() == 0;
-            });
-            QCoreApplication::processEvents();
-        }
+        waitUntil([] {
+            return QVGripsMovementsViewController::thumbnails().loadsInFlight() == 0
+                && ImageLoader::cache().loadsInFlight() == 0;
+        }, 60000);
+        platform::Dispatch::waitForBackground();
+        QCoreApplication::processEvents();
     }
 
     QVGripsMovementsCell *cell(int row) const

@@ -156,42 +156,57 @@ QString ImageCache::key(const QString &address, const QSize &size)
 
 void ImageCache::load(const QString &address, const QSize &size, QObject *context, Done done)
 {
-    const QString k = key(address, size);
     {
         QMutexLocker lock(&m_mutex);
-        if (const QImage *kept = m_memory.object(k)) {
+        if (const QImage *kept = m_memory.object(key(address, size))) {
             const QImage image = *kept;
             lock.unlock();
             if (done)
                 done(image);
             return;
         }
-        const bool running = m_waiting.contains(k);
-        m_waiting[k].append({context, context != nullptr, std::move(done)});
+        const bool running = m_waiting.contains(address);
+        m_waiting[address].append({context, context != nullptr, size, std::move(done)});
         if (running)
             return;
+        ++m_loads;
     }
-    platform::Dispatch::blocking([this, address, size, k] {
-        QImage image = loadNow(address);
-        if (!image.isNull() && size.isValid() && image.size() != size)
-            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        platform::Dispatch::mainAsync([this, k, image] { finish(k, image); });
+    platform::Dispatch::blocking([this, address] {
+        const QImage image = loadNow(address);
+        QList<Waiter> waiters;
+        {
+            QMutexLocker lock(&m_mutex);
+            waiters = m_waiting.take(address); // later callers start a load of their own
+        }
+        // Each size asked for, scaled here rather than on the main thread.
+        QHash<QString, QImage> images;
+        for (const Waiter &waiter : waiters) {
+            const QString k = key(address, waiter.size);
+            if (images.contains(k))
+                continue;
+            const bool scale = !image.isNull() && waiter.size.isValid() && image.size() != waiter.size;
+            images.insert(k, scale ? image.scaled(waiter.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : image);
+        }
+        platform::Dispatch::mainAsync([this, address, waiters, images] { finish(address, waiters, images); });
     });
 }
 
-void ImageCache::finish(const QString &k, const QImage &image)
+void ImageCache::finish(const QString &address, const QList<Waiter> &waiters, const QHash<QString, QImage> &images)
 {
-    QList<Waiter> waiters;
-    {
+    if (m_options.memoryBytes > 0) {
         QMutexLocker lock(&m_mutex);
-        waiters = m_waiting.take(k);
-        if (!image.isNull() && m_options.memoryBytes > 0)
-            m_memory.insert(k, new QImage(image), qMax<qint64>(1, image.sizeInBytes()));
+        for (auto it = images.constBegin(); it != images.constEnd(); ++it) {
+            if (!it.value().isNull())
+                m_memory.insert(it.key(), new QImage(it.value()), qMax<qint64>(1, it.value().sizeInBytes()));
+        }
     }
     for (const Waiter &waiter : waiters) {
         if ((!waiter.hasContext || waiter.context) && waiter.done)
-            waiter.done(image);
+            waiter.done(images.value(key(address, waiter.size)));
     }
+    // Counted down only now, so a load asked for by an answer keeps the count above zero.
+    QMutexLocker lock(&m_mutex);
+    --m_loads;
 }
 
 QImage ImageCache::memoryImage(const QString &address, const QSize &size) const
@@ -207,14 +222,14 @@ void ImageCache::clearMemory()
     m_memory.clear();
 }
 
-bool ImageCache::isLoading(const QString &address, const QSize &size) const
+bool ImageCache::isLoading(const QString &address) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_waiting.contains(key(address, size));
+    return m_waiting.contains(address);
 }
 
 int ImageCache::loadsInFlight() const
 {
     QMutexLocker lock(&m_mutex);
-    return int(m_waiting.size());
+    return m_loads;
 }

@@ -16,8 +16,9 @@ class QIODevice;
 // A folder of pictures fetched from addresses, under the data folder. A picture's file is named
 // by the SHA-256 digest of its whole address, so two addresses never share a file and no address
 // can name a path outside the folder; the file holds the picture as PNG, written whole or not at
-// all. Loads run on the platform's pool for blocking work and answer on the main thread; loads of one address
-// asked while one is on its way join it instead of fetching again.
+// all. Loads run on the platform's pool for blocking work and answer on the main thread; loads of
+// one address asked while one is on its way join it instead of fetching again, whatever size
+// each asks for.
 //
 // Only http and https addresses are fetched. A download larger than kMaxDownloadBytes, or a
 // picture of more than kMaxPixels (read from its header, before decoding), is refused.
@@ -72,21 +73,25 @@ public:
     // The picture kept in memory for the address and size, or null.
     QImage memoryImage(const QString &address, const QSize &size) const;
     void clearMemory();
-    bool isLoading(const QString &address, const QSize &size = {}) const;
+    bool isLoading(const QString &address) const;
+    // Loads started and not yet answered on the main thread.
     int loadsInFlight() const;
 
 private:
     struct Waiter {
         QPointer<QObject> context;
         bool hasContext = false;
+        QSize size;
         Done done;
     };
     static QString key(const QString &address, const QSize &size);
     QImage fetchAndStore(const QString &address) const;
-    void finish(const QString &key, const QImage &image);
+    // Main thread: hands each waiter its picture (`images` by size; null: none).
+    void finish(const QString &address, const QList<Waiter> &waiters, const QHash<QString, QImage> &images);
 
     Options m_options;
     mutable QMutex m_mutex;
-    QHash<QString, QList<Waiter>> m_waiting;
+    QHash<QString, QList<Waiter>> m_waiting; // by address
+    int m_loads = 0;
     QCache<QString, QImage> m_memory;
 };

@@ -14,8 +14,9 @@ ImageLoader::ImageLoader(const QString &imageURL, QObject *handler, Action actio
 
 ImageCache &ImageLoader::cache()
 {
-    static ImageCache loaderCache({kFolder, 1, 0, 0});
-    return loaderCache;
+    // Never destroyed: a load may still end while the process shuts down.
+    static ImageCache *loaderCache = new ImageCache({kFolder, 1, 0, 0});
+    return *loaderCache;
 }
 
 QString ImageLoader::cachePath(const QString &imageURL)
