@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageAssets.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/ViewHelpers.h"
 
@@ -24,12 +25,10 @@ constexpr qreal kDisabledDotAlpha = 0.35;
 
 QLabel *makeLabel(const QRect &frame, const QFont &font, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setGeometry(frame);
+    auto *label = new platform::Label(frame, QString(), parent);
     label->setFont(font);
     label->setTextFormat(Qt::PlainText); // the server's text is never markup
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setTextColor(color);
     return label;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -9,15 +10,14 @@
 
 namespace {
 
+// A palette colour rather than a style sheet: style sheets make every paint of a row slower.
 QLabel *makeLabel(const QRect &frame, const QFont &font, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setGeometry(frame);
+    auto *label = new platform::Label(frame, QString(), parent);
     label->setFont(font);
     label->setTextFormat(Qt::PlainText); // the server's text is never markup
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setTextColor(color);
     return label;
 }
 
