@@ -202,19 +202,28 @@ int main(int argc, char **argv)
     window.makeKeyAndVisible();
     frame(window);
 
-    // First frame: the list made, laid out and painted once.
-    clock.start();
-    auto *list = new QVGripsMovementsViewController;
-    list->setRetainedExternally(true);
-    window.setRootViewController(list);
-    frame(window);
-    const double firstFrame = ms(clock.nsecsElapsed());
-    while (thumbnailsShown(*list) < int(list->tbl_grips_movements()->visibleRows().size()) && clock.elapsed() < 10000)
+    // First frame: the list made, laid out and painted once. The first list of the process also
+    // pays for loading the background picture and the fonts' glyphs; a list opened again does not.
+    QVGripsMovementsViewController *list = nullptr;
+    for (const char *which : {"first list of the process", "list opened again"}) {
+        if (list) {
+            window.setRootViewController(nullptr);
+            delete list;
+            QVGripsMovementsViewController::thumbnails().clearMemory();
+            frame(window);
+        }
+        clock.start();
+        list = new QVGripsMovementsViewController;
+        list->setRetainedExternally(true);
+        window.setRootViewController(list);
         frame(window);
-    const double thumbnailsIn = ms(clock.nsecsElapsed());
-    std::printf("first frame of the list: %.2f ms (rows %d, on screen %zu); its thumbnails all shown after %.2f ms\n",
-                firstFrame, list->tbl_grips_movements()->rowCount(), size_t(list->tbl_grips_movements()->visibleRows().size()),
-                thumbnailsIn);
+        const double firstFrame = ms(clock.nsecsElapsed());
+        while (thumbnailsShown(*list) < int(list->tbl_grips_movements()->visibleRows().size()) && clock.elapsed() < 10000)
+            frame(window);
+        std::printf("%s: first frame %.2f ms (rows %d, on screen %zu); its thumbnails all shown after %.2f ms\n",
+                    which, firstFrame, list->tbl_grips_movements()->rowCount(),
+                    size_t(list->tbl_grips_movements()->visibleRows().size()), ms(clock.nsecsElapsed()));
+    }
 
     report("scroll, thumbnails read from their files", scroll(*list, window));
     platform::Dispatch::waitForBackground();
