@@ -4,6 +4,7 @@
 #include "core/common/QVPlaceholderViewController.h"
 #include "core/common/ScreenKind.h"
 #include "core/common/Device.h"
+#include "library/QVGripsMovementsViewController.h"
 #include "library/QVReleasesViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
@@ -125,7 +126,7 @@ void QVMenuController::funcSettings()
 
 void QVMenuController::funcQuickReference()
 {
-    presentViewController(new QVPlaceholderViewController(QStringLiteral("Quick Reference")), true);
+    presentViewController(new QVGripsMovementsViewController, true);
     if (QVAppDelegate *delegate = QVAppDelegate::shared())
         delegate->CloseMenu();
 }

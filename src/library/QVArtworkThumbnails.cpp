@@ -74,7 +74,7 @@ bool QVArtworkThumbnails::fetch(const QString &name, const QString &address, QOb
     if (running)
         return true;
 
-    platform::Dispatch::background([name, address] {
+    platform::Dispatch::blocking([name, address] {
         const QImage image = fetchAndStore(name, address);
         platform::Dispatch::mainAsync([name, image] { shared().finish(name, image); });
     });

@@ -238,7 +238,7 @@ void QVClassViewController::didSelectRowAtIndexPath(int row)
         cell->setContentBackgroundColor(QColor(238, 238, 238, int(0.6 * 255)));
     const Excersises &track = m_arrayTracks.at(row);
     if (openAlreadyDownloadedMedia(track.track_id.value_or(0)))
-        playFromTrack(row);
+        loadChoreListingPage(*track.track_id, row);
 }
 
 void QVClassViewController::loadChoreListingPage(qint64 trackId, int trackNumber)

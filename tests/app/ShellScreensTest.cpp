@@ -4,6 +4,7 @@
 #include "app/QVMenuController.h"
 #include "core/common/QVPlaceholderViewController.h"
 #include "app/QVWelcomeViewController.h"
+#include "library/QVGripsMovementsViewController.h"
 #include "signin/QVLoginViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -96,12 +97,18 @@ TEST_F(ShellFixture, MenuSettingsAndQuickReferenceOpenTheirScreens)
 
     delegate->ViewMenu();
     QTest::mouseClick(menu->buttons().at(0), Qt::LeftButton);
-    auto *reference = qobject_cast<QVPlaceholderViewController *>(menu->presentedViewController());
+    auto *reference = qobject_cast<QVGripsMovementsViewController *>(menu->presentedViewController());
     ASSERT_NE(reference, nullptr);
-    EXPECT_EQ(reference->title(), QStringLiteral("Quick Reference"));
+    EXPECT_FALSE(reference->boolIsMovementsSelected()) << "a new reference list shows the grips";
     EXPECT_EQ(menu->view()->geometry(), QRect(0, height + 20, 320, height));
-    QTest::mouseClick(reference->backButton(), Qt::LeftButton);
+    QTest::mouseClick(reference->menuButton(), Qt::LeftButton);
     EXPECT_EQ(menu->presentedViewController(), nullptr);
+
+    delegate->ViewMenu();
+    QTest::mouseClick(menu->buttons().at(0), Qt::LeftButton);
+    auto *again = qobject_cast<QVGripsMovementsViewController *>(menu->presentedViewController());
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->boolIsMovementsSelected());
 }
 
 TEST_F(ShellFixture, WelcomeScreenLayoutAtBothHeights)

@@ -1,4 +1,5 @@
 #include "library/QVArtworkThumbnails.h"
+#include "support/Pictures.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Files.h"
 #include "support/LocalHttpServer.h"
@@ -18,13 +19,7 @@ namespace {
 
 QByteArray jpegOf(const QSize &size, const QColor &color)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
+    return testsupport::pictureBytes(size, color);
 }
 
 class ArtworkThumbnailsTest : public ::testing::Test {

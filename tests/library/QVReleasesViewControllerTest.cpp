@@ -15,6 +15,7 @@
 #include "platform/ui/ViewHelpers.h"
 #include "support/AppScreenFixture.h"
 #include "support/LocalHttpServer.h"
+#include "support/Pictures.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -27,20 +28,10 @@
 #include <gtest/gtest.h>
 
 using testsupport::LocalHttpServer;
+using testsupport::pictureBytes;
 using testsupport::waitUntil;
 
 namespace {
-
-QByteArray pictureBytes(const QSize &size, const QColor &color, const char *format = "JPEG")
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 // Programme 4 holds four classes (12 newest, then 11, 13, and 14 without a date), programme 6
 // one, programme 5 none. Class 11 has three tracks and artwork 31.

@@ -61,6 +61,16 @@ TEST_F(ButtonTest, ShowsTheHighlightedImageWhileHeldAndTheSelectedOneWhenSelecte
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, 10));
     button->setSelected(true);
     EXPECT_EQ(button->currentImage(), highlighted) << "without a selected image the highlighted one shows";
+
+    button->setSelected(false);
+    button->setEnabled(false);
+    EXPECT_EQ(button->currentImage(), normal) << "without a disabled image the normal one shows";
+    QImage disabled(2, 2, QImage::Format_ARGB32);
+    disabled.fill(Qt::gray);
+    button->setImage(disabled, Button::State::Disabled);
+    EXPECT_EQ(button->currentImage(), disabled);
+    button->setEnabled(true);
+    EXPECT_EQ(button->currentImage(), normal);
 }
 
 TEST_F(ButtonTest, ScreensWithTheirOwnPressedLookTurnTheDimmingOff)

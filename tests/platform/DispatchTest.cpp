@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 #include <QMutex>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTest>
 #include <QThread>
 #include <atomic>
@@ -34,6 +36,37 @@ TEST(Dispatch, BackgroundRunsOffTheMainThreadAndCanWaitForTheMainThread)
     Dispatch::waitForBackground();
     EXPECT_TRUE(offMain.load());
     EXPECT_TRUE(syncOnMain.load());
+}
+
+TEST(Dispatch, BlockingWorkRunsOnABoundedPoolOfItsOwn)
+{
+    // The global pool taken up whole, as by stalled reads: blocking work still runs beside it.
+    QSemaphore globalGate;
+    const int globalThreads = QThreadPool::globalInstance()->maxThreadCount();
+    std::atomic<int> globalRunning{0};
+    for (int i = 0; i < globalThreads; ++i)
+        platform::Dispatch::background([&] { ++globalRunning; globalGate.acquire(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return globalRunning.load() == globalThreads; }));
+
+    QSemaphore gate;
+    std::atomic<int> running{0}, most{0}, done{0};
+    const int tasks = platform::Dispatch::kBlockingThreads + 3;
+    for (int i = 0; i < tasks; ++i) {
+        platform::Dispatch::blocking([&] {
+            const int now = ++running;
+            for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+            }
+            gate.acquire();
+            --running;
+            ++done;
+        });
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return running.load() == platform::Dispatch::kBlockingThreads; }));
+    gate.release(tasks);
+    globalGate.release(globalThreads);
+    platform::Dispatch::waitForBackground();
+    EXPECT_EQ(done.load(), tasks);
+    EXPECT_EQ(most.load(), platform::Dispatch::kBlockingThreads);
 }
 
 TEST(SerialQueue, RunsInOrderOneAtATimeOffTheMainThread)

@@ -4,6 +4,7 @@
 #include "platform/ui/LoaderOverlay.h"
 
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTest>
 
 using platform::LoaderOverlay;
@@ -95,12 +96,15 @@ TEST_F(LoaderOverlayTest, LiesAQuarterTurnOnTheWindow)
 TEST_F(LoaderOverlayTest, SpinnerMakesOneTurnEveryThreeSeconds)
 {
     platform::Animator::install(nullptr);
+    // It turns, and no faster than a whole turn in three seconds of the time that has passed.
+    QElapsedTimer clock;
+    clock.start();
     auto *overlay = showOn(screen, "Loading..");
     EXPECT_EQ(LoaderOverlay::kTurnMs, 3000);
-    QTest::qWait(150);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->spinnerAngle() > 0.0; }, 5000));
     const qreal angle = overlay->spinnerAngle();
-    EXPECT_GT(angle, 0.0);
-    EXPECT_LT(angle, 90.0) << "a twentieth of a turn, not a whole one";
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_LE(angle, 360.0 * double(elapsed + 20) / LoaderOverlay::kTurnMs) << elapsed << " ms";
 }
 
 } // namespace

@@ -133,30 +133,18 @@ TEST_F(AudioPlayerScreenTest, AClassPlayedToItsEndBringsTheMemberBackToTheClass)
     EXPECT_EQ(screen->tblTrackListingTable()->geometry().bottom() + 1, height);
 }
 
-// A row of a stored track starts the class at that track; tapping it again only shows the player.
-TEST_F(AudioPlayerScreenTest, TrackRowStartsThePlayerAtItsTrack)
+// A row of a stored track opens that track's routine; the audio starts from the play button (or the
+// routine screen), never from the row itself.
+TEST_F(AudioPlayerScreenTest, TrackRowOpensTheRoutineAndStartsNoAudio)
 {
-    const QList<Excersises> tracks = downloadTracks(classId);
+    downloadTracks(classId);
     QPointer<QVClassViewController> screen = openClass(classId);
     takeTimeline();
 
     screen->didSelectRowAtIndexPath(2);
-    QPointer<QVAudioController> player = controller();
-    ASSERT_TRUE(player);
-    EXPECT_EQ(player->current_index(), 2);
-    EXPECT_EQ(player->TracknameLabel()->text(), "3." + tracks.at(2).name);
-    EXPECT_EQ(takeTimeline(), (QStringList{"CURRENT-TRACK-STOPPED 0", "TRACK-PLAY-STARTED 2"}));
-    QPointer<testsupport::FakeAudioPlayer> sound = players->lastPlayer();
-    advance(3000);
-
-    delegate->CloseAudioPlayer();
-    navigation->pop(false);
-    screen->didSelectRowAtIndexPath(2);
-    EXPECT_EQ(controller(), player);
-    EXPECT_TRUE(sound && sound->isPlaying());
-    EXPECT_DOUBLE_EQ(sound->currentTime(), 3);
-    EXPECT_EQ(player->view()->geometry(), QRect(0, 0, 320, height));
+    EXPECT_FALSE(controller());
     EXPECT_EQ(takeTimeline(), QStringList{});
+    EXPECT_NE(navigation->topViewController(), screen.data());
 }
 
 // A drag of 75 points or more to the right asks for the previous track, one of 100 or more to

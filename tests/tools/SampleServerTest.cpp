@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSet>
@@ -348,6 +349,31 @@ TEST_F(SampleServerTest, EveryMediaAddressServesDecodableContent)
             EXPECT_TRUE(body.contains("idx1"));
         }
     }
+}
+
+TEST_F(SampleServerTest, ReferenceItemsOfEveryShape)
+{
+    // Counts of photos per item, and the size of an item's first photo.
+    QMap<int, int> photoCounts;
+    QMap<int, QSize> firstPhotoSizes;
+    int longestName = 0;
+    for (const char *type : {"grip", "movement"}) {
+        for (const QJsonValue item : contents(type)["content"].toArray()) {
+            const QJsonArray photos = item["assets"]["photos"].toArray();
+            photoCounts[int(photos.size())] += 1;
+            longestName = qMax(longestName, int(item["name"].toString().size()));
+            if (!photos.isEmpty()) {
+                const QImage photo = QImage::fromData(QByteArray::fromStdString(fetch(photos[0]["url"].toString())->body));
+                ASSERT_FALSE(photo.isNull()) << photos[0]["url"].toString().toStdString();
+                firstPhotoSizes[int(photos.size())] = firstPhotoSizes.value(int(photos.size())).expandedTo(photo.size());
+            }
+        }
+    }
+    for (int count : {0, 1, 3})
+        EXPECT_GT(photoCounts.value(count), 0) << "an item with " << count << " photos";
+    EXPECT_GE(longestName, 50) << "a name longer than its row";
+    EXPECT_GE(firstPhotoSizes.value(3).width() * firstPhotoSizes.value(3).height(), 6'000'000)
+        << "large photos that take time to decode";
 }
 
 TEST_F(SampleServerTest, MediaRangesAndUnknownMedia)

@@ -163,6 +163,42 @@ void addReferenceLibrary(Catalogue &c)
                              j == 0 ? 1 : 0});
         c.movements.append(m);
     }
+
+    // Items that test the screens' edges: one photo, three large photos (decoding them costs
+    // time), no photo at all, and names and descriptions longer than their rows.
+    const auto edgeItem = [](bool grip, int id, const QString &name, const QString &description,
+                             const QStringList &photoIds, QSize pixels) {
+        ReferenceItem item;
+        item.id = id;
+        item.name = name;
+        item.description = description;
+        item.assetId = (grip ? 100 : 200) + id;
+        item.videoId = (grip ? 300 : 400) + id;
+        const QString path = grip ? QStringLiteral("media/grips/%1.jpg?grip-%1")
+                                  : QStringLiteral("media/movements/%1.jpg?movement-%1");
+        for (int j = 0; j < photoIds.size(); ++j)
+            item.photos.append({photoIds[j], path.arg(photoIds[j]), grip || j != 0 ? 0 : 1, pixels});
+        return item;
+    };
+    const QSize normal(640, 400);
+    const QSize large(3200, 2000);
+    c.grips.append(edgeItem(true, 7, QStringLiteral("Alternating Overhand and Underhand Grip for Heavy Pulls"),
+                            QStringLiteral("One hand faces forward and the other faces back, which keeps a heavy bar "
+                                           "from rolling out of the hands during long sets of pulls and shrugs."),
+                            {QStringLiteral("1070")}, normal));
+    c.grips.append(edgeItem(true, 8, QStringLiteral("Hook Grip"),
+                            QStringLiteral("The thumb lies against the bar under the first two fingers."),
+                            {QStringLiteral("1080"), QStringLiteral("1081"), QStringLiteral("1082")}, large));
+    c.movements.append(edgeItem(false, 7, QStringLiteral("Standing Calf Raise"),
+                                QStringLiteral("Rise onto the balls of the feet and lower the heels slowly; no photo yet."),
+                                {}, normal));
+    c.movements.append(edgeItem(
+        false, 8, QStringLiteral("Single-arm Bent-over Row with a Pause at the Top of Every Repetition"),
+        QStringLiteral("Support one hand and knee on a bench, keep the back long and flat, and draw the weight to the hip "
+                       "with the elbow close to the body. Hold it still for a count at the top, then lower it under control "
+                       "until the arm is straight again. Keep the shoulders level and the neck in line with the spine, and "
+                       "breathe out as the weight comes up. Change sides after the set."),
+        {QStringLiteral("81"), QStringLiteral("82"), QStringLiteral("83")}, large));
 }
 
 template <typename T>

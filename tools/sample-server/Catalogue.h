@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 namespace sample {
@@ -85,6 +86,7 @@ struct Photo
     QString id;          // numbers for grips, texts for movements, as the server sends them
     QString path;        // ends in "?<name>", the name the app caches the photo under
     int primaryPosition = 0;
+    QSize pixels = QSize(640, 400);
 };
 
 struct ReferenceItem

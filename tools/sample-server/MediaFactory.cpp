@@ -86,11 +86,13 @@ QByteArray MediaFactory::artworkPng(const QString &title, const QString &subtitl
     return encode(image, "PNG");
 }
 
-QByteArray MediaFactory::photoJpeg(const QString &title, const QString &caption, QColor colour)
+QByteArray MediaFactory::photoJpeg(const QString &title, const QString &caption, QColor colour, QSize size)
 {
-    QImage image = backdrop(QSize(640, 400), colour);
+    // Drawn on a 640 x 400 canvas, scaled to the size asked.
+    QImage image = backdrop(size, colour);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size.width() / 640.0, size.height() / 400.0);
     // A figure of sorts: a bar and two plates.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(40, 40, 40));

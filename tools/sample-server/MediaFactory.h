@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QList>
 #include <QPair>
+#include <QSize>
 #include <QString>
 #include <atomic>
 
@@ -22,7 +23,9 @@ public:
     static QColor colourFor(int programmeId);
 
     static QByteArray artworkPng(const QString &title, const QString &subtitle, QColor colour);
-    static QByteArray photoJpeg(const QString &title, const QString &caption, QColor colour);
+    // A reference photo, 640 x 400 pixels unless told.
+    static QByteArray photoJpeg(const QString &title, const QString &caption, QColor colour,
+                                QSize size = QSize(640, 400));
     // Each frame shows the title, the running time and the block under way.
     static QByteArray videoAvi(const QString &title, const QList<QPair<QString, int>> &blocks,
                                QColor colour);

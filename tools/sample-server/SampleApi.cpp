@@ -384,8 +384,9 @@ Answer SampleApi::media(const QString &path)
                 const QString title = item.name;
                 const QString caption = QStringLiteral("Photo %1 of %2").arg(i + 1).arg(item.photos.size());
                 const QColor colour = MediaFactory::colourFor(grips ? 5 : 4);
+                const QSize pixels = item.photos[i].pixels;
                 a.contentType = "image/jpeg";
-                a.bytes = cachedMedia(path, [=] { return MediaFactory::photoJpeg(title, caption, colour); });
+                a.bytes = cachedMedia(path, [=] { return MediaFactory::photoJpeg(title, caption, colour, pixels); });
                 return a;
             }
         }

@@ -277,6 +277,9 @@ bool SampleServer::start(int port)
     auto http = std::make_unique<httplib::Server>();
     // Short keep-alive so that stop() does not wait long for idle connections.
     http->set_keep_alive_timeout(1);
+    // A client on a busy machine may not read for seconds while a large answer goes out; the
+    // default 5 s cut it off with half an answer.
+    http->set_write_timeout(60);
     http->new_task_queue = [] { return new httplib::ThreadPool(16); };
     // httplib's default also sets SO_REUSEPORT, which lets a second server share a port in
     // use and take half of its connections; a busy port must be refused instead.

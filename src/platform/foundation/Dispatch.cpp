@@ -75,6 +75,24 @@ void Dispatch::background(std::function<void()> fn)
         QThreadPool::globalInstance()->start(std::move(fn));
 }
 
+namespace {
+QThreadPool *blockingPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool; // never destroyed: work may still end during shut-down
+        made->setMaxThreadCount(Dispatch::kBlockingThreads);
+        return made;
+    }();
+    return pool;
+}
+} // namespace
+
+void Dispatch::blocking(std::function<void()> fn)
+{
+    if (fn)
+        blockingPool()->start(std::move(fn));
+}
+
 bool Dispatch::mainSync(std::function<void()> fn)
 {
     if (!fn)
@@ -130,13 +148,14 @@ void Dispatch::runPendingMainSync()
 
 void Dispatch::waitForBackground()
 {
-    QThreadPool *pool = QThreadPool::globalInstance();
-    if (!isMainThread()) {
-        pool->waitForDone();
-        return;
+    for (QThreadPool *pool : {blockingPool(), QThreadPool::globalInstance(), blockingPool()}) {
+        if (!isMainThread()) {
+            pool->waitForDone();
+            continue;
+        }
+        while (!pool->waitForDone(2))
+            runPendingMainSync();
     }
-    while (!pool->waitForDone(2))
-        runPendingMainSync();
     runPendingMainSync();
 }
 

@@ -11,6 +11,11 @@ public:
     static void mainAsync(std::function<void()> fn);
     // Runs `fn` on the global thread pool.
     static void background(std::function<void()> fn);
+    // Runs `fn` on a bounded pool of its own, kept for work that blocks on the outside world
+    // (network reads): Qt paints large images with tasks on the global pool and waits for them,
+    // so a global pool full of stalled reads would freeze the screens.
+    static void blocking(std::function<void()> fn);
+    static constexpr int kBlockingThreads = 4;
     static bool isMainThread();
 
     // Runs `fn` on the main thread and returns once it has run: at once on the main thread,
@@ -20,7 +25,7 @@ public:
     // Main thread only: runs the mainSync work that waits right now. Blocking waits on the main
     // thread call it so that a worker waiting for the main thread cannot deadlock them.
     static void runPendingMainSync();
-    // Blocks until the background pool is idle (tests, shutdown), serving mainSync meanwhile.
+    // Blocks until both background pools are idle (tests, shutdown), serving mainSync meanwhile.
     static void waitForBackground();
 };
 

@@ -33,6 +33,9 @@ QImage Button::currentImage() const
 {
     const QImage &highlighted = m_images[static_cast<int>(State::Highlighted)];
     const QImage &selected = m_images[static_cast<int>(State::Selected)];
+    const QImage &disabled = m_images[static_cast<int>(State::Disabled)];
+    if (!isEnabled() && !disabled.isNull())
+        return disabled;
     if (isDown() && !highlighted.isNull())
         return highlighted;
     if (m_selected && !selected.isNull())

@@ -13,7 +13,7 @@ namespace platform {
 class Button : public QAbstractButton {
     Q_OBJECT
 public:
-    enum class State { Normal, Highlighted, Selected };
+    enum class State { Normal, Highlighted, Selected, Disabled };
     static constexpr qreal kPressedAlpha = 0.7;
 
     explicit Button(QWidget *parent = nullptr);
@@ -21,7 +21,8 @@ public:
 
     void setImage(const QImage &image, State state = State::Normal);
     QImage image(State state = State::Normal) const;
-    // The image shown now: highlighted while held, selected when selected, else normal.
+    // The image shown now: the disabled one (when set) while disabled, highlighted while held,
+    // selected when selected, else normal.
     QImage currentImage() const;
 
     // Shown as it is: an "&" in it stays a character and makes no keyboard shortcut.
@@ -56,7 +57,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QImage m_images[3];
+    QImage m_images[4];
     QColor m_titleColor = Qt::white;
     QColor m_backgroundColor = Qt::transparent;
     qreal m_cornerRadius = 0;
