@@ -2,42 +2,20 @@
 
 #include "core/common/Device.h"
 #include "core/common/QVAppShell.h"
-#include "core/common/TutorialButton.h"
+#include "core/common/TutorialOverlay.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageAssets.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewHelpers.h"
 
-#include <QColor>
 #include <QRect>
 #include <QWidget>
 
-namespace {
-
-QWidget *overlay(QWidget *view, int tag, qreal backgroundAlpha, const QString &imageName, const QRect &imageFrame,
-                 QObject *context, std::function<void()> done)
-{
-    const Device &device = QVAppShell::getDevice();
-    QWidget *step = platform::colouredView(view, QRect(0, 0, 320, device.content_view_height() + 44),
-                                           QColor(0, 0, 0, int(backgroundAlpha * 255)));
-    platform::setViewTag(step, tag);
-    new platform::ImageView(imageFrame, platform::ImageAssets::image(imageName), step);
-
-    platform::Button *button = TutorialButton::make();
-    QObject::connect(button, &platform::Button::clicked, context, std::move(done));
-    platform::addSubview(step, button);
-    step->show();
-    step->raise();
-    return step;
-}
-
-} // namespace
-
 void ClassTutorial::showStepOne(QWidget *view, QObject *context, std::function<void()> done)
 {
-    QWidget *step = overlay(view, kTagStepOne, 0.9, QStringLiteral("class-learn1.png"), QRect(0, 200, 320, 114),
-                            context, std::move(done));
+    QWidget *step = TutorialOverlay::show(view, kTagStepOne, 0.9, QStringLiteral("class-learn1.png"),
+                                          QRect(0, 200, 320, 114), context, std::move(done));
     platform::Animator::setOpacity(step, 0.9);
     // Above the first picture: a transparent layer with the sync button drawn where it lies.
     auto *layer = new platform::ImageView(QRect(QPoint(0, 0), step->size()), QImage(), step);
@@ -52,15 +30,11 @@ void ClassTutorial::showStepOne(QWidget *view, QObject *context, std::function<v
 
 void ClassTutorial::showStepTwo(QWidget *view, QObject *context, std::function<void()> done)
 {
-    overlay(view, kTagStepTwo, 0.8, QStringLiteral("class-learn2.png"), QRect(0, 146, 320, 147), context,
-            std::move(done));
+    TutorialOverlay::show(view, kTagStepTwo, 0.8, QStringLiteral("class-learn2.png"), QRect(0, 146, 320, 147),
+                          context, std::move(done));
 }
 
 void ClassTutorial::removeStep(QWidget *view, int tag)
 {
-    for (QWidget *step : platform::subviewsWithTag(view, tag)) {
-        platform::setViewTag(step, 0);
-        step->hide();
-        step->deleteLater();
-    }
+    TutorialOverlay::remove(view, tag);
 }

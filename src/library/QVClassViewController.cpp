@@ -19,7 +19,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Blur.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageAssets.h"
 #include "platform/ui/ImageView.h"
@@ -169,11 +168,7 @@ void QVClassViewController::setBlurredImageFromAPI()
     QVAppShell *delegate = QVAppShell::shared();
     const QImage picture = delegate ? delegate->img_bgAudioPlayer() : QImage();
     m_top.classImage->setImage(picture);
-    QPointer<platform::ImageView> background = m_top.background;
-    platform::Blur::blurredAsync(picture, 5, m_top.background, [background](const QImage &blurred) {
-        if (background)
-            background->setImage(blurred);
-    });
+    UtilityClass::showBlurredClassPicture(m_top.background);
 }
 
 void QVClassViewController::setClassInformationOnTop()

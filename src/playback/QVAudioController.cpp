@@ -3,6 +3,7 @@
 #include "core/common/Device.h"
 #include "core/common/NotificationNames.h"
 #include "core/common/QVAppShell.h"
+#include "core/common/UtilityClass.h"
 #include "core/services/SVReachability.h"
 #include "library/ClassPages.h"
 #include "library/QVClassViewController.h"
@@ -12,7 +13,6 @@
 #include "platform/media/AudioPlayer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animator.h"
-#include "platform/ui/Blur.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CircularProgressView.h"
 #include "platform/ui/Fonts.h"
@@ -303,15 +303,7 @@ void QVAudioController::buildView(QWidget *root)
 
 void QVAudioController::blurBackground()
 {
-    if (!m_imgBg)
-        return;
-    QVAppShell *shell = QVAppShell::shared();
-    const QImage picture = shell ? shell->img_bgAudioPlayer() : QImage();
-    QPointer<platform::ImageView> background = m_imgBg;
-    platform::Blur::blurredAsync(picture, 5, m_imgBg, [background](const QImage &blurred) {
-        if (background)
-            background->setImage(blurred);
-    });
+    UtilityClass::showBlurredClassPicture(m_imgBg);
 }
 
 void QVAudioController::setTimeLeft(const QString &text)

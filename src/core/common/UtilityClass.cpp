@@ -1,14 +1,18 @@
 #include "core/common/UtilityClass.h"
 
+#include "core/common/QVAppShell.h"
 #include "core/services/ConfigKeys.h"
 #include "core/services/SVConfigService.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/DeviceIdentifier.h"
+#include "platform/ui/Blur.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/LoaderOverlay.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <QPointer>
 #include <QTransform>
 
 namespace {
@@ -69,4 +73,17 @@ bool UtilityClass::takeFirstShowing(const QString &flag)
 platform::LoaderOverlay *UtilityClass::activityIndicatorView()
 {
     return g_loader;
+}
+
+void UtilityClass::showBlurredClassPicture(platform::ImageView *view)
+{
+    if (!view)
+        return;
+    QVAppShell *shell = QVAppShell::shared();
+    const QImage picture = shell ? shell->img_bgAudioPlayer() : QImage();
+    QPointer<platform::ImageView> target = view;
+    platform::Blur::blurredAsync(picture, 5, view, [target](const QImage &blurred) {
+        if (target)
+            target->setImage(blurred);
+    });
 }

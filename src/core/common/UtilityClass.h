@@ -4,6 +4,7 @@
 #include <QStringList>
 
 namespace platform {
+class ImageView;
 class LoaderOverlay;
 class ViewController;
 }
@@ -26,6 +27,10 @@ public:
     // the user-defaults flag before the caller shows anything, so it never shows twice even if
     // the application ends right after.
     static bool takeFirstShowing(const QString &flag);
+
+    // Shows the class's picture that the releases screen chose (the shell's background picture),
+    // blurred with radius 5, in `view` once it is ready; nothing when `view` is gone by then.
+    static void showBlurredClassPicture(platform::ImageView *view);
 
     static QString deviceIdentifierDomain() { return QStringLiteral("com.lumenfold.quorvane"); }
 };
