@@ -14,6 +14,7 @@
 #include "core/common/Device.h"
 #include "core/common/NotificationNames.h"
 #include "core/common/UtilityClass.h"
+#include "library/ClassPages.h"
 #include "library/QVReleasesViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Keychain.h"
@@ -28,6 +29,8 @@
 #include "platform/services/BackendClient.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/PushRegistration.h"
+#include "playback/QVAudioController.h"
+#include "playback/QVRoutineViewController.h"
 #include "platform/services/ScreenDimming.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/NavigationController.h"
@@ -99,6 +102,12 @@ QString QVAppDelegate::buildType()
 void QVAppDelegate::setAudioControllerFactory(AudioControllerFactory factory)
 {
     g_audioControllerFactory = std::move(factory);
+}
+
+void QVAppDelegate::installPlaybackScreens()
+{
+    setAudioControllerFactory([] { return new QVAudioController; });
+    ClassPages::setRoutineFactory(&QVRoutineViewController::make);
 }
 
 int QVAppDelegate::supportedInterfaceOrientationsForWindow()

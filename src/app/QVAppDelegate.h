@@ -62,6 +62,9 @@ public:
     // showAudioPlayer() only stops the old player.
     using AudioControllerFactory = std::function<QVAudioControllerBase *()>;
     static void setAudioControllerFactory(AudioControllerFactory factory);
+    // Installs the playback feature's screens: the audio player, and the routine screen that the
+    // class screen's track rows open. Called at start-up, before launching.
+    static void installPlaybackScreens();
 
     // Host (and optional path prefix) that replaces the configuration's API host, e.g. for the
     // demo's local server. Empty keeps the configuration's value. Set before launching.

@@ -2,7 +2,6 @@
 #include "app/QVAppDelegate.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/ui/Fonts.h"
-#include "playback/QVAudioController.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -28,7 +27,7 @@ int main(int argc, char *argv[])
 
     platform::Fonts::registerAll();
 
-    QVAppDelegate::setAudioControllerFactory([] { return new QVAudioController; });
+    QVAppDelegate::installPlaybackScreens();
     QVAppDelegate delegate;
     QString host = parser.value(apiHost);
     if (host.isEmpty())

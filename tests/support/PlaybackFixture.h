@@ -3,6 +3,8 @@
 #include "support/ClassScreenFixture.h"
 
 #include "core/common/ScreenKind.h"
+#include "core/common/StorageKeys.h"
+#include "library/ClassPages.h"
 #include "platform/media/AudioPlayerFactory.h"
 #include "playback/QVAudioController.h"
 #include "support/FakeAudioPlayerFactory.h"
@@ -47,10 +49,11 @@ private:
     QStringList *m_timeline;
 };
 
-// The class screens of ClassScreenFixture with the real audio player screen: the application
-// delegate makes QVAudioController, whose platform players are doubles on virtual time (unless
-// realAudio() says otherwise). The releases stand-in counts as the releases screen. Every
-// playback notice and analytics event goes into one timeline, in order:
+// The class screens of ClassScreenFixture with the real playback screens as the application
+// installs them (the routine screen's tutorial already seen): the delegate makes
+// QVAudioController, whose platform players are doubles on virtual time (unless realAudio() says
+// otherwise), and the track rows open QVRoutineViewController. The releases stand-in counts as
+// the releases screen. Every playback notice and analytics event goes into one timeline, in order:
 //   "TRACK-PLAY-STARTED 0", "CURRENT-TRACK-CHANGED 1", "CURRENT-TRACK-STOPPED 2/3" (track index
 //   / track number, when one is given), "AUDIO-MINIMIZED", "AUDIO_PLAYED", ...
 class PlaybackFixture : public ClassScreenFixture {
@@ -64,7 +67,8 @@ protected:
         analytics = router.get();
         platform::AnalyticsRouter::install(std::move(router));
         qv::setStandsFor(releases, "QVReleasesViewController");
-        QVAppDelegate::setAudioControllerFactory([] { return new QVAudioController; });
+        platform::UserDefaults::shared().setBool(qv::preferenceKey::RoutineTutorialShown, true);
+        QVAppDelegate::installPlaybackScreens();
         if (realAudio()) {
             platform::AudioPlayerFactory::install(nullptr);
         } else {
@@ -89,6 +93,7 @@ protected:
         }
         flushDeletes();
         QVAppDelegate::setAudioControllerFactory({});
+        ClassPages::setRoutineFactory({});
         ClassScreenFixture::TearDown();
         platform::AudioPlayerFactory::install(nullptr);
         time.reset();
