@@ -8,6 +8,7 @@
 #include "core/store/CoreDataManager.h"
 #include "library/QVGripsMovementsCell.h"
 #include "library/QVGripsMovementsViewController.h"
+#include "ListFrames.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/Fonts.h"
@@ -32,6 +33,8 @@
 #include <vector>
 
 namespace {
+
+using namespace listbench;
 
 constexpr int kGrips = 1000;
 constexpr int kScrollStep = 26; // points a frame: half a row, a brisk fling at 60 frames a second
@@ -73,38 +76,6 @@ QImage photo(int i)
     return image;
 }
 
-double ms(qint64 ns) { return double(ns) / 1e6; }
-
-// CPU time of the calling thread: a frame much longer in wall time was waiting for a core.
-qint64 threadCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-struct Frames {
-    std::vector<double> times;
-    std::vector<double> cpu; // the main thread's own time on a core
-    double worst() const { return times.empty() ? 0 : *std::max_element(times.begin(), times.end()); }
-    double percentile(double p) const
-    {
-        if (times.empty())
-            return 0;
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))];
-    }
-    int over(double limit) const { return int(std::count_if(times.begin(), times.end(), [&](double t) { return t > limit; })); }
-};
-
-// Paints the window now, as the display would for one frame.
-void frame(platform::Window &window)
-{
-    QCoreApplication::processEvents();
-    window.repaint();
-}
-
 int thumbnailsShown(QVGripsMovementsViewController &list)
 {
     int shown = 0;
@@ -115,56 +86,11 @@ int thumbnailsShown(QVGripsMovementsViewController &list)
     return shown;
 }
 
-// Time spent filling rows, for the detail of slow frames.
-qint64 g_fillNs = 0;
-
-Frames scroll(QVGripsMovementsViewController &list, platform::Window &window)
-{
-    platform::TableView *table = list.tbl_grips_movements();
-    auto fill = table->cellForRow;
-    table->cellForRow = [fill](int row, platform::TableCell *reuse) {
-        QElapsedTimer t;
-        t.start();
-        platform::TableCell *cell = fill(row, reuse);
-        g_fillNs += t.nsecsElapsed();
-        return cell;
-    };
-    Frames frames;
-    QElapsedTimer clock;
-    for (int offset = 0; offset <= table->maximumContentOffset(); offset += kScrollStep) {
-        clock.start();
-        const qint64 cpuStart = threadCpuNs();
-        g_fillNs = 0;
-        table->setContentOffset(offset);
-        const qint64 moved = clock.nsecsElapsed();
-        QCoreApplication::processEvents();
-        const qint64 events = clock.nsecsElapsed();
-        window.repaint();
-        frames.times.push_back(ms(clock.nsecsElapsed()));
-        frames.cpu.push_back(ms(threadCpuNs() - cpuStart));
-        if (qEnvironmentVariableIsSet("QV_BENCH_DETAIL") && frames.times.back() > 16)
-            std::printf("  slow frame at %d: move %.2f (filling rows %.2f), events and paint %.2f ms; on a core %.2f ms\n",
-                        offset, ms(moved), ms(g_fillNs), ms(events - moved), frames.cpu.back());
-        QThread::usleep(16667 - std::min<qint64>(16667, clock.nsecsElapsed() / 1000)); // the rest of the frame
-    }
-    table->cellForRow = fill;
-    return frames;
-}
-
-void report(const char *what, const Frames &frames)
-{
-    std::printf("%-44s %5zu frames  median %6.2f ms  p99 %6.2f ms  worst %6.2f ms  over 16 ms: %d\n", what,
-                frames.times.size(), frames.percentile(0.5), frames.percentile(0.99), frames.worst(), frames.over(16.0));
-    const double worstCpu = frames.cpu.empty() ? 0 : *std::max_element(frames.cpu.begin(), frames.cpu.end());
-    std::printf("%-44s the main thread's own time a frame: worst %6.2f ms\n", "", worstCpu);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
     platform::Fonts::registerAll();
 
@@ -225,12 +151,14 @@ int main(int argc, char **argv)
                     size_t(list->tbl_grips_movements()->visibleRows().size()), ms(clock.nsecsElapsed()));
     }
 
-    report("scroll, thumbnails read from their files", scroll(*list, window));
+    report("scroll, thumbnails read from their files",
+           scroll(list->tbl_grips_movements(), window, offsetsDown(*list->tbl_grips_movements(), kScrollStep)));
     platform::Dispatch::waitForBackground();
     QCoreApplication::processEvents();
     list->tbl_grips_movements()->setContentOffset(0);
     frame(window);
-    report("scroll again, thumbnails partly in memory", scroll(*list, window));
+    report("scroll again, thumbnails partly in memory",
+           scroll(list->tbl_grips_movements(), window, offsetsDown(*list->tbl_grips_movements(), kScrollStep)));
 
     platform::Dispatch::waitForBackground();
     QCoreApplication::processEvents();
