@@ -243,8 +243,9 @@ void insertLimit(SQLite::Database &db, const QByteArray &json)
     namespace od = simdjson::ondemand;
     od::parser parser;
     simdjson::padded_string copy;
-    simdjson::padded_string_view input(json.constData(), size_t(json.size()), size_t(json.capacity()));
-    if (size_t(json.capacity()) < size_t(json.size()) + simdjson::SIMDJSON_PADDING) {
+    const qsizetype spare = const_cast<QByteArray &>(json).data_ptr().freeSpaceAtEnd();
+    simdjson::padded_string_view input(json.constData(), size_t(json.size()), size_t(json.size() + spare));
+    if (spare < qsizetype(simdjson::SIMDJSON_PADDING)) {
         copy = simdjson::padded_string(json.constData(), size_t(json.size()));
         input = copy;
     }

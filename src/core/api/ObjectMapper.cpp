@@ -762,9 +762,11 @@ void mapParsed(CoreDataManager &store, const QByteArray &json, const QList<Respo
     od::parser parser;
     // The parser reads up to SIMDJSON_PADDING bytes past the end: the answer's own spare capacity
     // serves when there is enough, otherwise it is copied.
+    // (Space before the data, after a cut at the front, does not count.)
+    const qsizetype spare = const_cast<QByteArray &>(json).data_ptr().freeSpaceAtEnd();
     std::optional<simdjson::padded_string> copy;
-    simdjson::padded_string_view input(json.constData(), size_t(json.size()), size_t(json.capacity()));
-    if (size_t(json.capacity()) < size_t(json.size()) + simdjson::SIMDJSON_PADDING) {
+    simdjson::padded_string_view input(json.constData(), size_t(json.size()), size_t(json.size() + spare));
+    if (spare < qsizetype(simdjson::SIMDJSON_PADDING)) {
         copy.emplace(json.constData(), size_t(json.size()));
         input = simdjson::padded_string_view(*copy);
     }
