@@ -1,5 +1,7 @@
 // A releases answer of 300 classes of 12 tracks of 25 steps, with blocks and artwork, from the
-// JSON bytes to committed rows: the object mapper against a bare parse-and-insert baseline.
+// JSON bytes to committed rows: the object mapper against two bare loaders that insert the same
+// rows without any rule (QJsonDocument, and simdjson: the limit), then the mapper on an answer
+// with 10 classes changed, on the same answer again, and its memory (VmRSS and VmHWM).
 #include "core/api/ObjectMapper.h"
 #include "core/store/CoreDataManager.h"
 #include "platform/foundation/Files.h"
@@ -7,6 +9,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -16,12 +19,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <fstream>
+#include <simdjson.h>
+#include <string>
 
 namespace {
 
 constexpr int kClasses = 300, kTracks = 12, kSteps = 25, kBlocks = 4, kPrograms = 3;
 
-QByteArray makeAnswer()
+// `changed` classes (the first ones) get another name, another exercise in their first track's
+// steps and one step fewer in their second track.
+QByteArray makeAnswer(int changed = 0)
 {
     QByteArray out;
     out.reserve(32 << 20);
@@ -32,8 +40,9 @@ QByteArray makeAnswer()
         for (int c = p * kClasses / kPrograms; c < (p + 1) * kClasses / kPrograms; ++c) {
             if (c != p * kClasses / kPrograms)
                 out += ',';
+            const bool isChanged = c < changed;
             out += "{\"id\": " + QByteArray::number(1000 + c) + ", \"name\": \"Release " + QByteArray::number(c)
-                + "\", \"description\": \"A class of twelve tracks for the whole group\", \"status\": \"active\","
+                + (isChanged ? " remastered" : "") + "\", \"description\": \"A class of twelve tracks for the whole group\", \"status\": \"active\","
                   " \"downloaded\": 0, \"no_of_plays\": 12, \"release_date\": \"2014-05-06\", \"pre_chore\": 1,"
                   " \"total_time\": 3725, \"tracks_count\": 12, \"sync_to_mobile\": 1,"
                   " \"updated_at\": \"2014-05-06T07:08:09Z\", \"artwork\": {\"id\": "
@@ -47,10 +56,12 @@ QByteArray makeAnswer()
                     " \"audio\": \"https://media.example/a/" + QByteArray::number(track) + ".mp3\","
                     " \"track_video_asset_id\": " + QByteArray::number(track * 2 + 1) + ","
                     " \"video\": \"https://media.example/v/" + QByteArray::number(track) + ".mp4\", \"steps\": [";
-                for (int s = 0; s < kSteps; ++s)
+                const int steps = isChanged && t == 1 ? kSteps - 1 : kSteps;
+                for (int s = 0; s < steps; ++s)
                     out += (s ? "," : "") + QByteArray("{\"id\": ") + QByteArray::number(track * kSteps + s)
                         + ", \"position\": " + QByteArray::number(s) + ", \"music_time\": " + QByteArray::number(s * 12)
-                        + ", \"song_structure\": \"Verse\", \"music_cue\": \"Drop\", \"exercise\": \"Squat\","
+                        + ", \"song_structure\": \"Verse\", \"music_cue\": \"Drop\", \"exercise\": \""
+                        + (isChanged && t == 0 ? "Lunge" : "Squat") + "\","
                           " \"reps\": \"8\", \"count\": \"4x\", \"block_reference\": \""
                         + (s % 6 == 5 ? "Block_end" : "") + "\"}";
                 out += "], \"blocks\": [";
@@ -71,6 +82,29 @@ const QByteArray &answer()
 {
     static const QByteArray bytes = makeAnswer();
     return bytes;
+}
+
+const QByteArray &changedAnswer()
+{
+    static const QByteArray bytes = makeAnswer(10);
+    return bytes;
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+long statusKb(const char *name)
+{
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(name) + ':';
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+
+// Starts VmHWM again from the current VmRSS.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 QString freshStorePath(QTemporaryDir &dir)
@@ -203,6 +237,134 @@ void insertBare(SQLite::Database &db, const QByteArray &json)
     transaction.commit();
 }
 
+// The limit: simdjson (on demand, a fresh parser as the mapper has) and the same prepared inserts.
+void insertLimit(SQLite::Database &db, const QByteArray &json)
+{
+    namespace od = simdjson::ondemand;
+    od::parser parser;
+    simdjson::padded_string copy;
+    const qsizetype spare = const_cast<QByteArray &>(json).data_ptr().freeSpaceAtEnd();
+    simdjson::padded_string_view input(json.constData(), size_t(json.size()), size_t(json.size() + spare));
+    if (spare < qsizetype(simdjson::SIMDJSON_PADDING)) {
+        copy = simdjson::padded_string(json.constData(), size_t(json.size()));
+        input = copy;
+    }
+    od::document document = parser.iterate(input);
+    SQLite::Transaction transaction(db);
+    auto prepare = [&](const char *sql) {
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db.getHandle(), sql, -1, &statement, nullptr);
+        return std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>(statement, sqlite3_finalize);
+    };
+    auto program = prepare("INSERT OR REPLACE INTO Programs(program_id, program_name, program_code) VALUES(?,?,?)");
+    auto artwork = prepare("INSERT OR REPLACE INTO Artwork(artwork_Id, thumb) VALUES(?,?)");
+    auto aClass = prepare("INSERT OR REPLACE INTO Classes(id, name, descriptions, status, downloaded, no_of_plays,"
+                          " release_date, pre_chore, total_time, tracks_count, sync_to_mobile, updated, artwork)"
+                          " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    auto track = prepare("INSERT OR REPLACE INTO Excersises(track_id, name, track_title, track_audio_asset_id,"
+                         " track_time, audio, track_video_asset_id, video) VALUES(?,?,?,?,?,?,?,?)");
+    auto step = prepare("INSERT OR REPLACE INTO Steps(step_id, position, music_time, song_structure, music_cue,"
+                        " exercise, reps, count, block_reference) VALUES(?,?,?,?,?,?,?,?,?)");
+    auto block = prepare("INSERT OR REPLACE INTO Blocks(track_id, name, time) VALUES(?,?,?)");
+    auto programClass = prepare("INSERT OR REPLACE INTO Programs_classes VALUES(?,?,?)");
+    auto classTrack = prepare("INSERT OR REPLACE INTO Classes_excersises VALUES(?,?,?)");
+    auto trackStep = prepare("INSERT OR REPLACE INTO Excersises_steps VALUES(?,?,?)");
+    auto trackBlock = prepare("INSERT OR REPLACE INTO Excersises_blocks VALUES(?,?,?)");
+    auto text = [](sqlite3_stmt *statement, int index, std::string_view value) {
+        sqlite3_bind_text(statement, index, value.data(), int(value.size()), SQLITE_TRANSIENT);
+    };
+    auto number = [](sqlite3_stmt *statement, int index, int64_t value) { sqlite3_bind_int64(statement, index, value); };
+    auto run = [](sqlite3_stmt *statement) {
+        sqlite3_step(statement);
+        sqlite3_reset(statement);
+    };
+    for (od::object po : document["releases"].get_array()) {
+        const std::string programId = std::to_string(int64_t(po["id"]));
+        text(program.get(), 1, programId);
+        text(program.get(), 2, std::string_view(po["name"]));
+        text(program.get(), 3, std::string_view(po["code"]));
+        run(program.get());
+        int classPosition = 0;
+        for (od::object co : po["list"].get_array()) {
+            const std::string classId = std::to_string(int64_t(co["id"]));
+            text(aClass.get(), 1, classId);
+            text(aClass.get(), 2, std::string_view(co["name"]));
+            text(aClass.get(), 3, std::string_view(co["description"]));
+            text(aClass.get(), 4, std::string_view(co["status"]));
+            number(aClass.get(), 5, int64_t(co["downloaded"]));
+            number(aClass.get(), 6, int64_t(co["no_of_plays"]));
+            text(aClass.get(), 7, std::string_view(co["release_date"]));
+            number(aClass.get(), 8, int64_t(co["pre_chore"]));
+            number(aClass.get(), 9, int64_t(co["total_time"]));
+            number(aClass.get(), 10, int64_t(co["tracks_count"]));
+            number(aClass.get(), 11, int64_t(co["sync_to_mobile"]));
+            const std::string_view updated = co["updated_at"];
+            number(aClass.get(), 12,
+                   QDateTime::fromString(QString::fromUtf8(updated.data(), qsizetype(updated.size())), Qt::ISODate)
+                       .toMSecsSinceEpoch());
+            od::object ao = co["artwork"];
+            const int64_t artworkId = ao["id"];
+            number(artwork.get(), 1, artworkId);
+            text(artwork.get(), 2, std::string_view(ao["thumb"]));
+            run(artwork.get());
+            number(aClass.get(), 13, artworkId);
+            run(aClass.get());
+            text(programClass.get(), 1, programId);
+            text(programClass.get(), 2, classId);
+            number(programClass.get(), 3, classPosition++);
+            run(programClass.get());
+            int trackPosition = 0;
+            for (od::object to : co["routines"].get_array()) {
+                const int64_t trackId = to["track_id"];
+                number(track.get(), 1, trackId);
+                text(track.get(), 2, std::string_view(to["name"]));
+                text(track.get(), 3, std::string_view(to["track_title"]));
+                number(track.get(), 4, int64_t(to["track_audio_asset_id"]));
+                number(track.get(), 5, int64_t(to["track_time"]));
+                text(track.get(), 6, std::string_view(to["audio"]));
+                number(track.get(), 7, int64_t(to["track_video_asset_id"]));
+                text(track.get(), 8, std::string_view(to["video"]));
+                run(track.get());
+                text(classTrack.get(), 1, classId);
+                number(classTrack.get(), 2, trackId);
+                number(classTrack.get(), 3, trackPosition++);
+                run(classTrack.get());
+                int stepPosition = 0;
+                for (od::object so : to["steps"].get_array()) {
+                    const int64_t stepId = so["id"];
+                    number(step.get(), 1, stepId);
+                    number(step.get(), 2, int64_t(so["position"]));
+                    number(step.get(), 3, int64_t(so["music_time"]));
+                    text(step.get(), 4, std::string_view(so["song_structure"]));
+                    text(step.get(), 5, std::string_view(so["music_cue"]));
+                    text(step.get(), 6, std::string_view(so["exercise"]));
+                    text(step.get(), 7, std::string_view(so["reps"]));
+                    text(step.get(), 8, std::string_view(so["count"]));
+                    text(step.get(), 9, std::string_view(so["block_reference"]));
+                    run(step.get());
+                    number(trackStep.get(), 1, trackId);
+                    number(trackStep.get(), 2, stepId);
+                    number(trackStep.get(), 3, stepPosition++);
+                    run(trackStep.get());
+                }
+                int blockPosition = 0;
+                for (od::object bo : to["blocks"].get_array()) {
+                    const std::string_view name = bo["name"];
+                    number(block.get(), 1, trackId);
+                    text(block.get(), 2, name);
+                    number(block.get(), 3, int64_t(bo["time"]));
+                    run(block.get());
+                    number(trackBlock.get(), 1, trackId);
+                    text(trackBlock.get(), 2, name);
+                    number(trackBlock.get(), 3, blockPosition++);
+                    run(trackBlock.get());
+                }
+            }
+        }
+    }
+    transaction.commit();
+}
+
 std::unique_ptr<SQLite::Database> openBare(const QString &path)
 {
     CoreDataManager schema(path); // the same tables and WAL file as the mapper's
@@ -230,6 +392,7 @@ void BM_MapperFirstAnswer(benchmark::State &state)
     }
 }
 
+// The same bytes as the last answer mapped: no parse, no write.
 void BM_MapperSameAnswerAgain(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -237,12 +400,52 @@ void BM_MapperSameAnswerAgain(benchmark::State &state)
     const ObjectMapper mapper(store);
     if (!mapper.mapReleases(answer()).success)
         state.SkipWithError("mapping failed");
-    for (auto _ : state)
-        if (!mapper.mapReleases(answer()).success)
-            state.SkipWithError("mapping failed");
+    for (auto _ : state) {
+        const MappingResult result = mapper.mapReleases(answer());
+        if (!result.success || !result.unchanged)
+            state.SkipWithError("mapped again");
+    }
 }
 
-void BM_BaselineFirstAnswer(benchmark::State &state)
+// 10 classes of 300 changed, turn about with the first answer: every mapping has 10 to write.
+void BM_MapperChangedAnswer(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    auto store = std::make_shared<CoreDataManager>(freshStorePath(dir));
+    const ObjectMapper mapper(store);
+    if (!mapper.mapReleases(answer()).success)
+        state.SkipWithError("mapping failed");
+    bool changed = true;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const MappingResult result = mapper.mapReleases(changed ? changedAnswer() : answer());
+        if (!result.success || result.unchanged)
+            state.SkipWithError("mapping failed");
+        rows = result.changedRows;
+        changed = !changed;
+    }
+    state.counters["changed_rows"] = double(rows);
+}
+
+// Resident memory around one first mapping, in MB: the growth at its peak and after it.
+void BM_MapperMemory(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        auto store = std::make_shared<CoreDataManager>(freshStorePath(dir));
+        const ObjectMapper mapper(store);
+        const long before = statusKb("VmRSS");
+        resetPeak();
+        if (!mapper.mapReleases(answer()).success)
+            state.SkipWithError("mapping failed");
+        state.counters["peak_growth_MB"] = double(statusKb("VmHWM") - before) / 1024.0;
+        state.counters["after_growth_MB"] = double(statusKb("VmRSS") - before) / 1024.0;
+        state.counters["answer_MB"] = double(answer().size()) / (1024.0 * 1024.0);
+    }
+}
+
+// A bare loader on a fresh store, the store's making outside the timing.
+void firstAnswerWith(benchmark::State &state, void (*load)(SQLite::Database &, const QByteArray &))
 {
     QTemporaryDir dir;
     for (auto _ : state) {
@@ -250,12 +453,22 @@ void BM_BaselineFirstAnswer(benchmark::State &state)
         const QString path = freshStorePath(dir);
         auto db = openBare(path);
         state.ResumeTiming();
-        insertBare(*db, answer());
+        load(*db, answer());
         state.PauseTiming();
         db.reset();
         removeStore(path);
         state.ResumeTiming();
     }
+}
+
+void BM_BaselineFirstAnswer(benchmark::State &state)
+{
+    firstAnswerWith(state, insertBare);
+}
+
+void BM_LimitFirstAnswer(benchmark::State &state)
+{
+    firstAnswerWith(state, insertLimit);
 }
 
 void BM_BaselineSameAnswerAgain(benchmark::State &state)
@@ -267,9 +480,12 @@ void BM_BaselineSameAnswerAgain(benchmark::State &state)
         insertBare(*db, answer());
 }
 
+BENCHMARK(BM_MapperMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BaselineFirstAnswer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LimitFirstAnswer)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MapperFirstAnswer)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BaselineSameAnswerAgain)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MapperChangedAnswer)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_MapperSameAnswerAgain)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
@@ -280,6 +496,7 @@ int main(int argc, char **argv)
     QTemporaryDir documents;
     platform::Files::setDocumentsDirectory(documents.path());
     answer(); // generated outside the timings
+    changedAnswer();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -235,6 +235,114 @@ TEST_F(ObjectMapperTest, MarkingAStaleCopyNotDownloadedKeepsWhatAMappingStoredSi
     EXPECT_EQ(classNamed("7").name, QStringLiteral("R90 remastered"));
 }
 
+TEST_F(ObjectMapperTest, AHundredMegabyteTextIsStoredWhole)
+{
+    QByteArray json = R"({"releases": [{"id": 4, "code": "P", "name": ")";
+    json += QByteArray(100 << 20, 'x');
+    json += R"("}]})";
+    const MappingResult result = mapper->mapReleases(json);
+    ASSERT_TRUE(result.success) << qPrintable(result.error);
+    SQLite::Database db(store->databasePath().toStdString());
+    EXPECT_EQ(db.execAndGet("SELECT length(program_name) FROM Programs WHERE program_id = '4'").getInt64(), 100 << 20);
+}
+
+// The same bytes as the last answer of a request that was mapped and committed are not mapped
+// again: a row changed behind the mapper's back shows that nothing was written.
+TEST_F(ObjectMapperTest, AnswerTheSameAsTheLastMappedIsNotMappedAgain)
+{
+    const QByteArray answer = R"({"releases": [{"id": 4, "list": [{"id": 7, "name": "R90"}, {"id": 8}]}]})";
+    const MappingResult first = mapper->mapReleases(answer);
+    ASSERT_TRUE(first.success);
+    EXPECT_FALSE(first.unchanged);
+    auto rename = [&](const char *name) {
+        SQLite::Database db(store->databasePath().toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement statement(db, "UPDATE Classes SET name = ? WHERE id = '7'");
+        statement.bind(1, name);
+        statement.exec();
+    };
+    rename("behind the mapper");
+
+    const MappingResult again = mapper->mapReleases(answer);
+    ASSERT_TRUE(again.success);
+    EXPECT_TRUE(again.unchanged);
+    EXPECT_EQ(again.entity, first.entity);
+    EXPECT_EQ(again.objects, first.objects);
+    EXPECT_EQ(classNamed("7").name, QStringLiteral("behind the mapper"));
+
+    EXPECT_FALSE(mapper->mapContents(answer, QStringLiteral("grip")).unchanged) << "another request's answer";
+    const MappingResult changed = mapper->mapReleases(answer + ' ');
+    ASSERT_TRUE(changed.success);
+    EXPECT_FALSE(changed.unchanged) << "other bytes are mapped";
+    EXPECT_EQ(classNamed("7").name, QStringLiteral("R90"));
+
+    // A save or update through the store forgets the digests: the answer lands again.
+    Classes seven = classNamed("7");
+    seven.downloaded = 1;
+    ASSERT_TRUE(store->update(seven, {"downloaded"}));
+    const MappingResult afterUpdate = mapper->mapReleases(answer + ' ');
+    EXPECT_FALSE(afterUpdate.unchanged);
+    EXPECT_FALSE(classNamed("7").downloaded.has_value());
+}
+
+TEST_F(ObjectMapperTest, FailedSaveRecordsNoDigest)
+{
+    const QByteArray answer = R"({"releases": [{"id": 4, "list": [{"id": 1, "routines": [{"track_id": 1}]}]}]})";
+    {
+        SQLite::Database db(store->databasePath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("CREATE TRIGGER refuse BEFORE INSERT ON Excersises BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+    }
+    ASSERT_FALSE(mapper->mapReleases(answer).success);
+    {
+        SQLite::Database db(store->databasePath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TRIGGER refuse");
+    }
+    const MappingResult retry = mapper->mapReleases(answer);
+    ASSERT_TRUE(retry.success);
+    EXPECT_FALSE(retry.unchanged);
+    EXPECT_EQ(rows("Excersises"), 1);
+    EXPECT_TRUE(mapper->mapReleases(answer).unchanged);
+}
+
+// Rows and links that already hold what the answer says are not written again; the changed row
+// count (SQLite's own count of rows inserted, updated and deleted) shows what was.
+TEST_F(ObjectMapperTest, OnlyChangedRowsAndLinksAreWritten)
+{
+    int call = 0;
+    auto map = [&](const char *steps) {
+        // Blanks after the JSON make each answer's bytes new: none is taken for the last one.
+        const QByteArray json = QByteArray(R"({"releases": [{"id": 4, "name": "P", "list": [{"id": 1, "name": "C",
+            "artwork": {"id": 3, "thumb": "t.png"}, "routines": [
+            {"track_id": 10, "name": "A", "steps": )") + steps + R"(, "blocks": [{"name": "B", "time": 5}]},
+            {"track_id": 11, "name": "B", "steps": [{"id": 4, "exercise": "Squat"}]}]}]}]})" + QByteArray(++call, ' ');
+        const MappingResult result = mapper->mapReleases(json);
+        EXPECT_TRUE(result.success) << qPrintable(result.error);
+        EXPECT_FALSE(result.unchanged);
+        return result.changedRows;
+    };
+    const char *steps = R"([{"id": 1, "exercise": "Squat"}, {"id": 2, "exercise": "Lunge"}, {"id": 3}])";
+    // 1 programme, 1 class, 1 artwork, 2 tracks, 4 steps, 1 block; 1 + 2 + 3 + 1 + 1 links.
+    EXPECT_EQ(map(steps), 10 + 8);
+    EXPECT_EQ(map(steps), 0) << "an answer that changes nothing writes nothing";
+
+    EXPECT_EQ(map(R"([{"id": 1, "exercise": "Squat"}, {"id": 2, "exercise": "Press"}, {"id": 3}])"), 1)
+        << "one step's exercise";
+
+    const char *reordered = R"([{"id": 3}, {"id": 1, "exercise": "Squat"}, {"id": 2, "exercise": "Press"}])";
+    EXPECT_EQ(map(reordered), 3 + 3) << "track 10's three links go and come back in their new order";
+    Excersises ten, eleven;
+    ten.track_id = 10;
+    eleven.track_id = 11;
+    QList<qint64> order;
+    for (const Steps &step : store->steps_in_excersises(ten))
+        order << step.step_id.value_or(-1);
+    EXPECT_EQ(order, (QList<qint64>{3, 1, 2}));
+    EXPECT_EQ(store->steps_in_excersises(eleven).size(), 1);
+
+    EXPECT_EQ(map(R"([{"id": 3}, {"id": 1, "exercise": "Squat"}])"), 3 + 2) << "a step unlinked";
+    EXPECT_EQ(store->steps_in_excersises(ten).size(), 2);
+    EXPECT_EQ(rows("Steps"), 4) << "the unlinked step stays stored";
+}
+
 struct DateCase {
     const char *json;
     qint64 expectedMsecs; // -1: no value
@@ -397,6 +505,13 @@ QByteArray withClasses(const char *classes)
 
 const QByteArray kGood = R"({"releases": [{"id": 4, "list": [{"id": 1}, {"id": 2}]}]})";
 
+// `depth` lists, one in the other, at the key `key` of programme 4.
+QByteArray nested(const char *key, int depth)
+{
+    return QByteArray(R"({"releases": [{"id": 4, ")") + key + "\": " + QByteArray(depth, '[') + QByteArray(depth, ']')
+        + "}]}";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ObjectMapperAnswerTest,
     ::testing::Values(
@@ -445,7 +560,20 @@ INSTANTIATE_TEST_SUITE_P(
             1, 0},
         AnswerCase{"trackIdsAbove32Bits", withTracks(R"([{"track_id": 1}, {"track_id": 4294967297},
             {"track_id": "4294967297"}, {"track_id": 9007199254740993}, {"track_id": 9007199254740992}])"), 200, true, 1,
-            1, 4}),
+            1, 4},
+        // Like a number beyond a double's range: the answer cannot be read.
+        AnswerCase{"integerBeyond64Bits", withClasses(R"([{"id": 2, "total_time": 123456789012345678901234567890}])"),
+            200, false, 0, 0},
+        // Nesting is walked without recursion; only objects are mapped.
+        AnswerCase{"deepNestingUnderAnUnmappedKey", nested("other", 100000), 200, true, 1, 0},
+        AnswerCase{"deepNestingAsTheClasses", nested("list", 100000), 200, true, 1, 0},
+        AnswerCase{"invalidUtf8InAMappedText", R"({"releases": [{"id": 4, "name": ")" + QByteArray("\xff\xfe\xc3") + "\"}]}",
+            200, false, 0, 0},
+        AnswerCase{"invalidUtf8InAnUnmappedKey", R"({"releases": [{"id": 4, "x": ")" + QByteArray("\xc0\x80") + "\"}]}",
+            200, false, 0, 0},
+        AnswerCase{"trailingGarbage", kGood + " {}", 200, false, 0, 0},
+        AnswerCase{"twoDocuments", kGood + kGood, 200, false, 0, 0},
+        AnswerCase{"badLiteral", R"({"releases": [{"id": 4, "name": nul}]})", 200, false, 0, 0}),
     [](const ::testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -561,6 +561,35 @@ TEST_F(QVAPIMapperTest, ReleasesLandInTheStoreBeforeSuccessIsPosted)
     EXPECT_GT(rows("Steps"), 0);
 }
 
+// A second sync whose answers are the same bytes is not mapped again, yet posts what the first posted.
+TEST_F(QVAPIMapperTest, SameAnswersAgainPostTheSameNoticesWithoutWriting)
+{
+    const QString token = server->instructor().token;
+    auto sync = [&](int round) {
+        api->getReleasesData(token);
+        api->getGripsandMovemenstData(token, QStringLiteral("grip"));
+        return settle(qv::notification::ReleaseDataReceived, round) && settle(qv::notification::GripsDataReceived, round);
+    };
+    ASSERT_TRUE(sync(1));
+    {
+        SQLite::Database db(CoreDataManager::sharedInstance()->databasePath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("UPDATE Classes SET name = 'changed behind the mapper'");
+        db.exec("UPDATE Grips SET name = 'changed behind the mapper'");
+    }
+    ASSERT_TRUE(sync(2));
+
+    for (const QString &notice : {qv::notification::ReleaseDataReceived, qv::notification::GripsDataReceived}) {
+        const auto posted = recorder->named(notice);
+        ASSERT_EQ(posted.size(), 2) << qPrintable(notice);
+        EXPECT_EQ(posted[1].userInfo, posted[0].userInfo) << qPrintable(notice);
+        EXPECT_EQ(posted[1].userInfo.value("STATUS"), "SUCCESS") << qPrintable(notice);
+    }
+    for (const Classes &c : CoreDataManager::instance().findAll<Classes>())
+        EXPECT_EQ(c.name, QStringLiteral("changed behind the mapper")) << "nothing was written again";
+    for (const Grips &g : CoreDataManager::instance().findAll<Grips>())
+        EXPECT_EQ(g.name, QStringLiteral("changed behind the mapper"));
+}
+
 TEST_F(QVAPIMapperTest, ReleasesFailureIsReportedAndShowsNothing)
 {
     struct Case {

@@ -8,13 +8,21 @@
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
+#include <QJsonValue>
 #include <QPointer>
+#include <QSet>
 #include <QTime>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <openssl/evp.h>
+#include <simdjson.h>
 #include <sqlite3.h>
+#include <string>
+#include <string_view>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 const char *const ObjectMapper::releasesPath = "m/qz/releases";
 const char *const ObjectMapper::contentsPath = "m/qz/contents";
@@ -23,15 +31,25 @@ namespace {
 
 using Type = EntityMapping::Type;
 
-// One value on its way into a column.
+// One value on its way into a column. Text is UTF-8: either a view into the parsed answer, which
+// outlives the mapping's writes, or a text of its own (converted numbers).
 struct Cell {
     enum Kind : quint8 { Null, Integer, Text } kind = Null;
+    bool owned = false;
     qint64 integer = 0;
-    QString text;
+    std::string_view view;
+    std::string storage;
+
+    void setView(std::string_view text) { kind = Text, owned = false, view = text; }
+    void setText(std::string text) { kind = Text, owned = true, storage = std::move(text); }
+    std::string_view str() const { return owned ? std::string_view(storage) : view; }
+    QByteArray bytes() const { return QByteArray(str().data(), qsizetype(str().size())); }
 
     QVariant toVariant() const
     {
-        return kind == Integer ? QVariant(integer) : kind == Text ? QVariant(text) : QVariant();
+        return kind == Integer ? QVariant(integer)
+            : kind == Text     ? QVariant(QString::fromUtf8(str().data(), qsizetype(str().size())))
+                               : QVariant();
     }
 };
 
@@ -44,38 +62,22 @@ bool toInteger(double value, qint64 &out)
     return true;
 }
 
-// A JSON number as a whole number: exactly when the answer wrote an integer that fits in 64 bits
-// (going through a double would round ids above 2^53 onto their neighbours), otherwise cut.
-bool wholeNumber(const QJsonValue &value, qint64 &out)
+// An identification number given as text: decimal digits only (blanks around them allowed).
+bool parseIdText(const QString &input, qint64 &out)
 {
-    const QVariant number = value.toVariant();
-    if (number.typeId() == QMetaType::LongLong) {
-        out = number.toLongLong();
-        return true;
-    }
-    return toInteger(value.toDouble(), out);
+    const QString text = input.trimmed();
+    const bool digits = !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    bool ok = false;
+    out = digits ? text.toLongLong(&ok) : 0;
+    return ok && out > 0;
 }
 
-// An identification number: a positive whole number within 64 bits, as a JSON number or as
-// decimal digits. Rounding, wrapping or reading `true` as 1 would take it for another object, so
-// a fraction, zero, a negative, a number beyond 64 bits, `true` or other text identifies nothing.
-bool parseId(const QJsonValue &value, qint64 &out)
+// An identification number given as a JSON number that is not an exact 64-bit integer.
+bool parseIdDouble(double number, qint64 &out)
 {
     out = 0;
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (number != std::trunc(number) || !wholeNumber(value, out))
-            return false;
-    } else if (value.isString()) {
-        const QString text = value.toString().trimmed();
-        const bool digits = !text.isEmpty()
-            && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-        bool ok = false;
-        out = digits ? text.toLongLong(&ok) : 0;
-        if (!ok)
-            return false;
-    }
-    return out > 0;
+    return number == std::trunc(number) && toInteger(number, out) && out > 0;
 }
 
 bool parseNumber(const QString &text, qint64 &out)
@@ -216,43 +218,145 @@ bool parseDate(const QString &input, qint64 &msecs)
     return true;
 }
 
-QString numberText(const QJsonValue &json)
+namespace od = simdjson::ondemand;
+
+// The value of a result, or the result's error thrown (the answer then fails as a whole).
+template <class T> T take(simdjson::simdjson_result<T> &&result)
 {
-    const QVariant exact = json.toVariant();
-    if (exact.typeId() == QMetaType::LongLong)
-        return QString::number(exact.toLongLong());
-    const double value = json.toDouble();
+    T value;
+    if (const simdjson::error_code error = std::move(result).get(value))
+        throw simdjson::simdjson_error(error);
+    return value;
+}
+
+// A JSON scalar as read from the answer; lists and objects are only told apart.
+struct Json {
+    enum Kind : quint8 { Missing, Null, Bool, Integer, Unsigned, Double, String, Object, Array } kind = Missing;
+    bool boolean = false;
+    qint64 integer = 0;
+    quint64 unsignedInteger = 0;
+    double number = 0;
+    std::string_view text; // in the parser's string buffer, valid for the whole mapping
+
+    bool isNumber() const { return kind == Integer || kind == Unsigned || kind == Double; }
+    double toDouble() const
+    {
+        return kind == Integer ? double(integer) : kind == Unsigned ? double(unsignedInteger) : number;
+    }
+    QString toQString() const { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+};
+
+// Reads a value of the answer. Scalars are read whole (a malformed one throws, and the answer
+// fails); of a list or an object only its kind is noted, and it is skipped unless mapped.
+Json read(od::value value)
+{
+    Json json;
+    switch (value.type().value()) {
+    case od::json_type::null:
+        if (!value.is_null().value())
+            throw simdjson::simdjson_error(simdjson::N_ATOM_ERROR);
+        json.kind = Json::Null;
+        break;
+    case od::json_type::boolean:
+        json.kind = Json::Bool;
+        json.boolean = value.get_bool().value();
+        break;
+    case od::json_type::number: {
+        od::number_type type;
+        if (value.get_number_type().get(type)) { // an integer beyond 64 bits: read as a double
+            json.kind = Json::Double;
+            json.number = value.get_double().value();
+        } else if (type == od::number_type::signed_integer) {
+            json.kind = Json::Integer;
+            json.integer = value.get_int64().value();
+        } else if (type == od::number_type::unsigned_integer) {
+            json.kind = Json::Unsigned;
+            json.unsignedInteger = value.get_uint64().value();
+        } else {
+            json.kind = Json::Double;
+            json.number = value.get_double().value();
+        }
+        break;
+    }
+    case od::json_type::string:
+        json.kind = Json::String;
+        json.text = value.get_string().value();
+        break;
+    case od::json_type::object:
+        json.kind = Json::Object;
+        break;
+    case od::json_type::array:
+        json.kind = Json::Array;
+        break;
+    }
+    return json;
+}
+
+// A JSON number as a whole number: exactly when the answer wrote an integer that fits in 64 bits
+// (going through a double would round ids above 2^53 onto their neighbours), otherwise cut.
+bool wholeNumber(const Json &value, qint64 &out)
+{
+    if (value.kind == Json::Integer) {
+        out = value.integer;
+        return true;
+    }
+    return toInteger(value.toDouble(), out);
+}
+
+// An identification number: a positive whole number within 64 bits, as a JSON number or as
+// decimal digits. Rounding, wrapping or reading `true` as 1 would take it for another object, so
+// a fraction, zero, a negative, a number beyond 64 bits, `true` or other text identifies nothing.
+bool parseId(const Json &value, qint64 &out)
+{
+    out = 0;
+    switch (value.kind) {
+    case Json::Integer:
+        out = value.integer;
+        return out > 0;
+    case Json::Double:
+        return parseIdDouble(value.number, out);
+    case Json::String:
+        return parseIdText(value.toQString(), out);
+    default: // beyond the signed range, true, false, null, lists and objects
+        return false;
+    }
+}
+
+std::string numberText(const Json &value)
+{
+    if (value.kind == Json::Integer)
+        return std::to_string(value.integer);
+    const double number = value.toDouble();
     qint64 whole = 0;
-    if (value == std::trunc(value) && std::fabs(value) < 9.0e15 && toInteger(value, whole))
-        return QString::number(whole);
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (number == std::trunc(number) && std::fabs(number) < 9.0e15 && toInteger(number, whole))
+        return std::to_string(whole);
+    return QString::number(number, 'g', QLocale::FloatingPointShortest).toStdString();
 }
 
 // Converts a JSON value that is neither missing nor null to the attribute's type. Answers false
 // for a value of a kind that cannot become that type (an object where text is due, "abc" for a
 // number); the caller then treats the key as missing.
-bool convert(const QJsonValue &value, Type type, Cell &out)
+bool convert(const Json &value, Type type, Cell &out)
 {
     switch (type) {
     case Type::Text:
-        out.kind = Cell::Text;
-        if (value.isString())
-            out.text = value.toString();
-        else if (value.isDouble())
-            out.text = numberText(value);
-        else if (value.isBool())
-            out.text = value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        if (value.kind == Json::String)
+            out.setView(value.text);
+        else if (value.isNumber())
+            out.setText(numberText(value));
+        else if (value.kind == Json::Bool)
+            out.setText(value.boolean ? "1" : "0");
         else
             return false;
         return true;
     case Type::Number:
         out.kind = Cell::Integer;
-        if (value.isDouble())
+        if (value.isNumber())
             return wholeNumber(value, out.integer);
-        if (value.isString())
-            return parseNumber(value.toString(), out.integer);
-        if (value.isBool()) {
-            out.integer = value.toBool() ? 1 : 0;
+        if (value.kind == Json::String)
+            return parseNumber(value.toQString(), out.integer);
+        if (value.kind == Json::Bool) {
+            out.integer = value.boolean ? 1 : 0;
             return true;
         }
         return false;
@@ -263,25 +367,47 @@ bool convert(const QJsonValue &value, Type type, Cell &out)
         qint64 id = 0;
         if (!parseId(value, id))
             return false;
-        out.kind = Cell::Text;
-        out.text = QString::number(id);
+        out.setText(std::to_string(id));
         return true;
     }
     case Type::Date:
         out.kind = Cell::Integer;
-        if (value.isString())
-            return parseDate(value.toString(), out.integer);
-        if (value.isDouble()) { // seconds since 1970
-            qint64 seconds = 0;
-            if (!toInteger(value.toDouble() * 1000.0, seconds))
-                return false;
-            out.integer = seconds;
-            return true;
-        }
+        if (value.kind == Json::String)
+            return parseDate(value.toQString(), out.integer);
+        if (value.isNumber()) // seconds since 1970
+            return toInteger(value.toDouble() * 1000.0, out.integer);
         return false;
     }
     return false;
 }
+
+// The value of the object's field number `index` (0 first), read again from the object's start.
+od::value fieldAt(od::object &object, int index)
+{
+    object.reset().value();
+    int position = 0;
+    for (auto field : object) {
+        od::field current = take(std::move(field));
+        if (position++ == index)
+            return current.value();
+    }
+    throw simdjson::simdjson_error(simdjson::NO_SUCH_FIELD);
+}
+
+// The index of the last field named `key` (the last one holds, as when the answer is read into
+// a map), or -1.
+int lastIndexOf(od::object &object, std::string_view key)
+{
+    object.reset().value();
+    int found = -1, position = 0;
+    for (auto field : object) {
+        if (take(std::move(field)).key().unsafe_is_equal(key))
+            found = position;
+        ++position;
+    }
+    return found;
+}
+
 
 void bindCell(sqlite3_stmt *statement, int index, const Cell &cell)
 {
@@ -292,9 +418,29 @@ void bindCell(sqlite3_stmt *statement, int index, const Cell &cell)
     case Cell::Integer:
         sqlite3_bind_int64(statement, index, cell.integer);
         break;
-    case Cell::Text:
-        sqlite3_bind_text16(statement, index, cell.text.utf16(), int(cell.text.size() * 2), SQLITE_TRANSIENT);
+    case Cell::Text: {
+        // The text lives in the parsed answer or in the cell until the statement has run.
+        const std::string_view text = cell.str();
+        sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
         break;
+    }
+    }
+}
+
+// Whether a column of the current row holds the cell's value, of the same kind.
+bool columnHolds(sqlite3_stmt *statement, int column, const Cell &cell)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return cell.kind == Cell::Integer && sqlite3_column_int64(statement, column) == cell.integer;
+    case SQLITE_TEXT: {
+        if (cell.kind != Cell::Text)
+            return false;
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        return std::string_view(text, size_t(sqlite3_column_bytes(statement, column))) == cell.str();
+    }
+    default:
+        return false;
     }
 }
 
@@ -303,109 +449,166 @@ std::string quoted(const char *name)
     return std::string("\"") + name + '"';
 }
 
-enum StatementKind : quint64 { kUpsert, kUnlink, kLink };
+enum StatementKind : quint64 { kUpsert, kUnlink, kLink, kLinks, kDigest };
 
 quint64 statementKey(int entity, StatementKind kind, quint64 detail)
 {
     return (quint64(entity) << 48) | (quint64(kind) << 40) | detail;
 }
 
+// The JSON keys of each mapping in slot order: identification, attributes, relationships.
+const QList<std::vector<std::string>> &slotKeys()
+{
+    static const QList<std::vector<std::string>> keys = [] {
+        QList<std::vector<std::string>> all;
+        for (const EntityMapping &mapping : EntityMapping::all()) {
+            std::vector<std::string> keys{mapping.identification.jsonKey.toStdString()};
+            for (const EntityMapping::Attribute &attribute : mapping.attributes)
+                keys.push_back(attribute.jsonKey.toStdString());
+            for (const EntityMapping::Relationship &relationship : mapping.relationships)
+                keys.push_back(relationship.jsonKey.toStdString());
+            all.append(std::move(keys));
+        }
+        return all;
+    }();
+    return keys;
+}
+
+constexpr int kMaxSlots = 32;
+
 // One answer's mapping inside the writer's transaction.
 class MappingRun {
 public:
     MappingRun(CoreDataManager::Writer &writer, MappingResult &result)
-        : writer_(writer), result_(result), mappings_(EntityMapping::all())
+        : writer_(writer), result_(result), mappings_(EntityMapping::all()), keys_(slotKeys())
     {
     }
 
     // Maps one object and everything under it; answers its identification value, or nothing
     // when the object has none (it is then left out, with everything under it).
-    std::optional<Cell> map(int entity, const QJsonObject &object, const Cell *scope)
+    std::optional<Cell> map(int entity, od::object object, const Cell *scope)
     {
         const EntityMapping &mapping = mappings_[entity];
+        const int attributeCount = int(mapping.attributes.size());
+        const int relationshipCount = int(mapping.relationships.size());
+        Q_ASSERT(1 + attributeCount + relationshipCount <= kMaxSlots);
+
+        // One pass over the object reads the identification and the attributes and notes where
+        // the relationships are; a key given twice: the last one holds.
+        Json values[kMaxSlots];
+        int positions[kMaxSlots];
+        const std::vector<std::string> &keys = keys_[entity];
+        int position = 0;
+        for (auto field : object) {
+            od::field current = take(std::move(field));
+            for (size_t slot = 0; slot < keys.size(); ++slot) {
+                if (current.key().unsafe_is_equal(keys[slot])) {
+                    values[slot] = read(current.value());
+                    positions[slot] = position;
+                    break;
+                }
+            }
+            ++position;
+        }
+        auto attributeSlot = [](int i) { return 1 + i; };
+        auto relationshipSlot = [&](int r) { return 1 + attributeCount + r; };
+
         Cell key;
-        const QJsonValue id = object.value(mapping.identification.jsonKey);
-        if (id.isUndefined() || id.isNull() || !convert(id, mapping.identification.type, key)
-            || (key.kind == Cell::Text && key.text.isEmpty()) || (mapping.scopeColumn && !scope)) {
+        if (values[0].kind == Json::Missing || values[0].kind == Json::Null
+            || !convert(values[0], mapping.identification.type, key) || (key.kind == Cell::Text && key.str().empty())
+            || (mapping.scopeColumn && !scope)) {
             ++result_.skippedCount;
             return std::nullopt;
         }
 
-        const int attributeCount = int(mapping.attributes.size());
-        QVarLengthArray<Cell, 16> cells(attributeCount + mapping.relationships.size());
+        QVarLengthArray<Cell, 16> cells(attributeCount + relationshipCount);
         quint64 present = 0; // bit i: cell i is written
         for (int i = 0; i < attributeCount; ++i) {
-            const EntityMapping::Attribute &attribute = mapping.attributes[i];
-            const QJsonValue value = object.value(attribute.jsonKey);
-            if (value.isNull() || (!value.isUndefined() && convert(value, attribute.type, cells[i])))
+            const Json &value = values[attributeSlot(i)];
+            if (value.kind == Json::Null
+                || (value.kind != Json::Missing && convert(value, mapping.attributes[i].type, cells[i])))
                 present |= 1ull << i;
             else if (mapping.resetsMissing)
                 present |= 1ull << i, cells[i] = Cell();
             // otherwise the stored value stays
         }
-        for (int r = 0; r < mapping.relationships.size(); ++r) {
+        for (int r = 0; r < relationshipCount; ++r) {
             const EntityMapping::Relationship &relationship = mapping.relationships[r];
             if (relationship.toMany)
                 continue;
             const int bit = attributeCount + r;
-            const QJsonValue value = object.value(relationship.jsonKey);
+            const int slot = relationshipSlot(r);
             std::optional<Cell> child;
-            if (value.isObject()) {
-                child = map(relationship.target, value.toObject(), &key);
-            } else if (value.isArray()) {
+            if (values[slot].kind == Json::Object) {
+                child = map(relationship.target, fieldAt(object, positions[slot]).get_object().value(), &key);
+            } else if (values[slot].kind == Json::Array) {
                 // A one-element list where one object is due: every object is stored, the first linked.
-                const QJsonArray array = value.toArray();
-                for (const QJsonValue element : array)
-                    if (element.isObject())
-                        if (auto mapped = map(relationship.target, element.toObject(), &key); mapped && !child)
-                            child = mapped;
+                mapEach(relationship.target, fieldAt(object, positions[slot]), &key, [&](const Cell &mapped) {
+                    if (!child)
+                        child = mapped;
+                });
             }
             if (child)
                 present |= 1ull << bit, cells[bit] = *child;
-            else if (value.isNull() || mapping.resetsMissing)
+            else if (values[slot].kind == Json::Null || mapping.resetsMissing)
                 present |= 1ull << bit, cells[bit] = Cell();
         }
         upsert(entity, key, scope, cells.data(), present);
 
-        for (int r = 0; r < mapping.relationships.size(); ++r) {
+        for (int r = 0; r < relationshipCount; ++r) {
             const EntityMapping::Relationship &relationship = mapping.relationships[r];
             if (!relationship.toMany)
                 continue;
-            const QJsonValue value = object.value(relationship.jsonKey);
+            const Json &value = values[relationshipSlot(r)];
             QVarLengthArray<Cell, 32> children;
-            if (value.isArray()) {
-                const QJsonArray array = value.toArray();
-                for (const QJsonValue element : array)
-                    if (element.isObject())
-                        if (auto child = map(relationship.target, element.toObject(), &key))
-                            children.append(*child);
-            } else if (value.isObject()) {
-                if (auto child = map(relationship.target, value.toObject(), &key))
-                    children.append(*child);
-            } else if (!value.isNull() && !mapping.resetsMissing) {
+            if (value.kind == Json::Array || value.kind == Json::Object)
+                mapEach(relationship.target, fieldAt(object, positions[relationshipSlot(r)]), &key,
+                        [&](const Cell &child) { children.append(child); });
+            else if (value.kind != Json::Null && !mapping.resetsMissing)
                 continue; // missing or of no usable kind: the links stay
-            }
             relink(entity, r, key, children);
         }
         ++result_.mappedCount;
         return key;
     }
 
+    // Maps an object, or each object of a list (other elements are passed over), and hands on
+    // the identification of each one mapped.
+    template <class Found> void mapEach(int entity, od::value value, const Cell *scope, Found &&found)
+    {
+        if (value.type().value() == od::json_type::object) {
+            if (auto key = map(entity, value.get_object().value(), scope))
+                found(*key);
+            return;
+        }
+        od::array list = take(value.get_array());
+        for (auto element : list) {
+            od::value item = take(std::move(element));
+            if (item.type().value() == od::json_type::object)
+                if (auto key = map(entity, item.get_object().value(), scope))
+                    found(*key);
+        }
+    }
+
 private:
+    // Inserts the row, or updates it when one of its written values differs from what is stored:
+    // an unchanged row is not written again.
     void upsert(int entity, const Cell &key, const Cell *scope, const Cell *cells, quint64 present)
     {
         const EntityMapping &mapping = mappings_[entity];
         sqlite3_stmt *statement = writer_.statement(statementKey(entity, kUpsert, present), [&] {
-            std::string columns, values, updates, keys;
+            std::string columns, values, updates, differs, keys;
             if (mapping.scopeColumn)
                 keys = quoted(mapping.scopeColumn) + ", ";
             keys += quoted(mapping.identification.column);
             columns = keys;
             values = mapping.scopeColumn ? "?, ?" : "?";
             auto add = [&](const char *column) {
-                columns += ", " + quoted(column);
+                const std::string name = quoted(column);
+                columns += ", " + name;
                 values += ", ?";
-                updates += (updates.empty() ? "" : ", ") + quoted(column) + " = excluded." + quoted(column);
+                updates += (updates.empty() ? "" : ", ") + name + " = excluded." + name;
+                differs += (differs.empty() ? "" : " OR ") + name + " IS NOT excluded." + name;
             };
             for (int i = 0; i < mapping.attributes.size(); ++i)
                 if (present & (1ull << i))
@@ -414,38 +617,75 @@ private:
                 if (present & (1ull << (mapping.attributes.size() + r)))
                     add(mapping.relationships[r].column);
             return "INSERT INTO " + quoted(mapping.entity) + "(" + columns + ") VALUES(" + values + ") ON CONFLICT("
-                + keys + ") DO " + (updates.empty() ? std::string("NOTHING") : "UPDATE SET " + updates);
+                + keys + ") DO "
+                + (updates.empty() ? std::string("NOTHING") : "UPDATE SET " + updates + " WHERE " + differs);
         });
-        sqlite3_stmt *raw = statement;
         int index = 1;
         if (mapping.scopeColumn)
-            bindCell(raw, index++, *scope);
-        bindCell(raw, index++, key);
+            bindCell(statement, index++, *scope);
+        bindCell(statement, index++, key);
         const int cellCount = int(mapping.attributes.size() + mapping.relationships.size());
         for (int i = 0; i < cellCount; ++i)
             if (present & (1ull << i))
-                bindCell(raw, index++, cells[i]);
+                bindCell(statement, index++, cells[i]);
         writer_.run(statement);
     }
 
     // Sets a to-many relationship to exactly `children`, in their order; a child listed twice
-    // keeps its first place. Unlinked children stay stored.
+    // keeps its first place. Unlinked children stay stored. Links that are already so stay
+    // untouched.
     void relink(int entity, int relationshipIndex, const Cell &key, const QVarLengthArray<Cell, 32> &children)
     {
         const EntityMapping::Relationship &relationship = mappings_[entity].relationships[relationshipIndex];
+
+        // Each child once, at the position of its first listing.
+        QVarLengthArray<int, 32> firsts;
+        QSet<qint64> seenNumbers;
+        QSet<QByteArray> seenTexts;
+        for (int position = 0; position < children.size(); ++position) {
+            const Cell &child = children[position];
+            const bool isNew = child.kind == Cell::Integer
+                ? !seenNumbers.contains(child.integer) && (seenNumbers.insert(child.integer), true)
+                : !seenTexts.contains(child.bytes()) && (seenTexts.insert(child.bytes()), true);
+            if (isNew)
+                firsts.append(position);
+        }
+
+        sqlite3_stmt *stored = writer_.statement(statementKey(entity, kLinks, relationshipIndex), [&] {
+            return "SELECT " + quoted(relationship.childColumn) + ", position FROM " + quoted(relationship.joinTable)
+                + " WHERE " + quoted(relationship.parentColumn) + " = ? ORDER BY position";
+        });
+        bindCell(stored, 1, key);
+        bool same = true;
+        int row = 0;
+        int rc;
+        while ((rc = sqlite3_step(stored)) == SQLITE_ROW) {
+            if (row >= firsts.size() || sqlite3_column_int64(stored, 1) != firsts[row]
+                || !columnHolds(stored, 0, children[firsts[row]])) {
+                same = false;
+                break;
+            }
+            ++row;
+        }
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            writer_.fail(stored, rc);
+        sqlite3_reset(stored);
+        if (same && row == firsts.size())
+            return;
+
         sqlite3_stmt *unlink = writer_.statement(statementKey(entity, kUnlink, relationshipIndex), [&] {
             return "DELETE FROM " + quoted(relationship.joinTable) + " WHERE " + quoted(relationship.parentColumn)
                 + " = ?";
         });
         bindCell(unlink, 1, key);
         writer_.run(unlink);
-        if (children.isEmpty())
+        if (firsts.isEmpty())
             return;
         sqlite3_stmt *link = writer_.statement(statementKey(entity, kLink, relationshipIndex), [&] {
-            return "INSERT OR IGNORE INTO " + quoted(relationship.joinTable) + "(" + quoted(relationship.parentColumn)
-                + ", " + quoted(relationship.childColumn) + ", position) VALUES(?, ?, ?)";
+            return "INSERT INTO " + quoted(relationship.joinTable) + "(" + quoted(relationship.parentColumn) + ", "
+                + quoted(relationship.childColumn) + ", position) VALUES(?, ?, ?)";
         });
-        for (int position = 0; position < children.size(); ++position) {
+        for (const int position : std::as_const(firsts)) {
             sqlite3_reset(link);
             bindCell(link, 1, key);
             bindCell(link, 2, children[position]);
@@ -457,25 +697,162 @@ private:
     CoreDataManager::Writer &writer_;
     MappingResult &result_;
     const QList<EntityMapping> &mappings_;
+    const QList<std::vector<std::string>> &keys_;
 };
-
-QJsonValue valueAt(const QJsonObject &root, const QString &keyPath)
-{
-    const QStringList keys = keyPath.split(QLatin1Char('.'));
-    QJsonValue value = root;
-    for (const QString &key : keys) {
-        if (!value.isObject())
-            return QJsonValue(QJsonValue::Undefined);
-        value = value.toObject().value(key);
-    }
-    return value;
-}
 
 MappingResult failed(const QString &error)
 {
     MappingResult result;
     result.error = error;
     return result;
+}
+
+// What identifies a request's mapping for its digest: the path and the rule deciding each key path.
+QString requestKey(const QString &path, const QList<ResponseRule> &deciding)
+{
+    QString key = path;
+    for (const ResponseRule &rule : deciding)
+        key += QLatin1Char(' ') + rule.keyPath + QLatin1Char('=') + rule.entity;
+    return key;
+}
+
+QByteArray digestOf(const QByteArray &answer)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!EVP_Digest(answer.constData(), size_t(answer.size()), digest, &length, EVP_sha256(), nullptr))
+        return {};
+    return QByteArray(reinterpret_cast<const char *>(digest), int(length));
+}
+
+QByteArray objectsText(const QVariantList &objects)
+{
+    return QJsonDocument(QJsonArray::fromVariantList(objects)).toJson(QJsonDocument::Compact);
+}
+
+QVariantList objectsFrom(const QByteArray &text)
+{
+    return QJsonDocument::fromJson(text).array().toVariantList();
+}
+
+// Hands the heap's free pages back to the system: a large answer's buffers would otherwise
+// stay resident until the process ends.
+void returnFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// The whole answer is walked once before anything is written: its structure must be whole and
+// nothing but blanks may follow it.
+void checkWhole(od::document &document, std::string_view input)
+{
+    const std::string_view root = take(take(document.get_object()).raw_json());
+    for (size_t i = size_t(root.data() + root.size() - input.data()); i < input.size(); ++i)
+        if (input[i] != ' ' && input[i] != '\t' && input[i] != '\n' && input[i] != '\r')
+            throw simdjson::simdjson_error(simdjson::TRAILING_CONTENT);
+    document.rewind();
+}
+
+// Parses and writes the answer. The parser's buffers go when this returns.
+void mapParsed(CoreDataManager &store, const QByteArray &json, const QList<ResponseRule> &deciding,
+               const QString &request, const QByteArray &digest, MappingResult &result)
+{
+    od::parser parser;
+    // The parser reads up to SIMDJSON_PADDING bytes past the end: the answer's own spare capacity
+    // serves when there is enough, otherwise it is copied.
+    // (Space before the data, after a cut at the front, does not count.)
+    const qsizetype spare = const_cast<QByteArray &>(json).data_ptr().freeSpaceAtEnd();
+    std::optional<simdjson::padded_string> copy;
+    simdjson::padded_string_view input(json.constData(), size_t(json.size()), size_t(json.size() + spare));
+    if (spare < qsizetype(simdjson::SIMDJSON_PADDING)) {
+        copy.emplace(json.constData(), size_t(json.size()));
+        input = simdjson::padded_string_view(*copy);
+    }
+    od::document document;
+    try {
+        document = parser.iterate(input).value();
+        if (document.type().value() != od::json_type::object) {
+            result = failed(QStringLiteral("answer is no JSON object"));
+            return;
+        }
+        checkWhole(document, input);
+    } catch (const simdjson::simdjson_error &e) {
+        result = failed(QStringLiteral("answer is no JSON: ") + QLatin1String(e.what()));
+        return;
+    }
+
+    QString error;
+    const bool committed = store.write([&](CoreDataManager::Writer &writer) {
+        sqlite3 *db = writer.db().getHandle();
+        const qint64 changesBefore = sqlite3_total_changes64(db);
+        MappingRun run(writer, result);
+        bool mapped = false;
+        try {
+            for (const ResponseRule &rule : deciding) {
+                const int entity = EntityMapping::indexOf(rule.entity);
+                if (entity < 0)
+                    continue;
+                document.rewind();
+                od::object root = document.get_object().value();
+                std::optional<od::value> value;
+                const QStringList path = rule.keyPath.split(QLatin1Char('.'));
+                for (int level = 0; level < path.size(); ++level) {
+                    const std::string key = path[level].toStdString();
+                    const int index = lastIndexOf(root, key);
+                    if (index < 0)
+                        break;
+                    od::value found = fieldAt(root, index);
+                    if (level + 1 == path.size())
+                        value = found;
+                    else if (found.type().value() == od::json_type::object)
+                        root = found.get_object().value();
+                    else
+                        break;
+                }
+                if (!value)
+                    continue;
+                const od::json_type type = value->type().value();
+                if (type != od::json_type::object && type != od::json_type::array)
+                    continue;
+                mapped = true;
+                result.entity = QLatin1String(EntityMapping::all()[entity].entity);
+                run.mapEach(entity, *value, nullptr, [&](const Cell &key) { result.objects.append(key.toVariant()); });
+            }
+        } catch (const simdjson::simdjson_error &e) {
+            error = QStringLiteral("answer is no JSON: ") + QLatin1String(e.what());
+            return false;
+        }
+        if (!mapped) {
+            error = QStringLiteral("nothing to map in the answer");
+            return false;
+        }
+        result.changedRows = sqlite3_total_changes64(db) - changesBefore;
+        if (!digest.isEmpty()) {
+            sqlite3_stmt *record = writer.statement(statementKey(0, kDigest, 0), [] {
+                return std::string("INSERT OR REPLACE INTO AnswerDigests(request, digest, entity, objects)"
+                                   " VALUES(?, ?, ?, ?)");
+            });
+            const QByteArray requestText = request.toUtf8(), entityText = result.entity.toUtf8(),
+                             objects = objectsText(result.objects);
+            sqlite3_bind_text64(record, 1, requestText.constData(), requestText.size(), SQLITE_STATIC, SQLITE_UTF8);
+            sqlite3_bind_blob64(record, 2, digest.constData(), digest.size(), SQLITE_STATIC);
+            sqlite3_bind_text64(record, 3, entityText.constData(), entityText.size(), SQLITE_STATIC, SQLITE_UTF8);
+            sqlite3_bind_text64(record, 4, objects.constData(), objects.size(), SQLITE_STATIC, SQLITE_UTF8);
+            writer.run(record);
+        }
+        return true;
+    }, &error);
+    if (committed) {
+        result.success = true;
+    } else {
+        const QString entity = result.entity;
+        result = failed(error.startsWith(QLatin1String("answer is no JSON")) || error.startsWith(QLatin1String("nothing"))
+                            ? error
+                            : QStringLiteral("save failed: ") + error);
+        result.entity = entity;
+    }
 }
 
 } // namespace
@@ -513,7 +890,14 @@ ResponseRule ObjectMapper::responseDescriptorMovements()
 std::optional<qint64> ObjectMapper::idOf(const QJsonValue &value)
 {
     qint64 id = 0;
-    return parseId(value, id) ? std::optional<qint64>(id) : std::nullopt;
+    bool ok = false;
+    if (value.isDouble()) {
+        const QVariant exact = value.toVariant();
+        ok = exact.typeId() == QMetaType::LongLong ? (id = exact.toLongLong()) > 0 : parseIdDouble(value.toDouble(), id);
+    } else if (value.isString()) {
+        ok = parseIdText(value.toString(), id);
+    }
+    return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
 QList<ResponseRule> ObjectMapper::contentsRules(const QString &type)
@@ -547,53 +931,25 @@ MappingResult ObjectMapper::mapResponse(const QString &path, int status, const Q
         result = failed(QStringLiteral("no response rule for %1 with status %2").arg(bare).arg(status));
     else if (json.trimmed().isEmpty())
         result = failed(QStringLiteral("empty answer"));
-
-    QJsonParseError parseError;
-    QJsonDocument document;
-    if (result.error.isEmpty()) {
-        document = QJsonDocument::fromJson(json, &parseError);
-        if (parseError.error != QJsonParseError::NoError)
-            result = failed(QStringLiteral("answer is no JSON: ") + parseError.errorString());
-        else if (!document.isObject())
-            result = failed(QStringLiteral("answer is no JSON object"));
-    }
-
-    QList<std::pair<int, QJsonValue>> contents;
-    if (result.error.isEmpty()) {
-        const QJsonObject root = document.object();
-        for (const ResponseRule &rule : std::as_const(deciding)) {
-            const QJsonValue value = valueAt(root, rule.keyPath);
-            const int entity = EntityMapping::indexOf(rule.entity);
-            if (entity >= 0 && (value.isArray() || value.isObject()))
-                contents.append({entity, value});
-        }
-        if (contents.isEmpty())
-            result = failed(QStringLiteral("nothing to map in the answer"));
-        else if (!store_)
-            result = failed(QStringLiteral("no store"));
-    }
+    else if (!store_)
+        result = failed(QStringLiteral("no store"));
 
     if (result.error.isEmpty()) {
-        QString error;
-        const bool committed = store_->write([&](CoreDataManager::Writer &writer) {
-            MappingRun run(writer, result);
-            for (const auto &[entity, value] : std::as_const(contents)) {
-                result.entity = QLatin1String(EntityMapping::all()[entity].entity);
-                const QJsonArray objects = value.isArray() ? value.toArray() : QJsonArray{value};
-                for (const QJsonValue object : objects)
-                    if (object.isObject())
-                        if (auto key = run.map(entity, object.toObject(), nullptr))
-                            result.objects.append(key->toVariant());
-            }
-            return true;
-        }, &error);
-        if (committed) {
+        // The same bytes as the last answer of this request that was mapped and committed would
+        // write nothing new: answer what that mapping answered. Any other write to the store
+        // forgets the digests.
+        const QString request = requestKey(bare, deciding);
+        const QByteArray digest = digestOf(json);
+        const std::optional<CoreDataManager::MappedAnswer> last = store_->mappedAnswer(request);
+        if (last && !digest.isEmpty() && last->digest == digest) {
             result.success = true;
-        } else {
-            const QString entity = result.entity;
-            result = failed(QStringLiteral("save failed: ") + error);
-            result.entity = entity;
+            result.unchanged = true;
+            result.entity = last->entity;
+            result.objects = objectsFrom(last->objects);
+            return result;
         }
+        mapParsed(*store_, json, deciding, request, digest, result);
+        returnFreeMemory();
     }
     if (!result.success)
         QV_LOG("Mapping of %s failed: %s", qPrintable(bare), qPrintable(result.error));

@@ -181,9 +181,39 @@ void CoreDataManager::Writer::run(sqlite3_stmt *statement)
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) {
-        sqlite3_reset(statement);
-        throw SQLite::Exception(db_.getHandle(), rc);
+    if (rc != SQLITE_DONE)
+        fail(statement, rc);
+}
+
+void CoreDataManager::Writer::fail(sqlite3_stmt *statement, int code)
+{
+    sqlite3_reset(statement);
+    throw SQLite::Exception(db_.getHandle(), code);
+}
+
+void CoreDataManager::forgetMappedAnswers(Writer &writer)
+{
+    writer.run(writer.statement(~quint64(0), [] { return std::string("DELETE FROM AnswerDigests"); }));
+}
+
+std::optional<CoreDataManager::MappedAnswer> CoreDataManager::mappedAnswer(const QString &request)
+{
+    QMutexLocker lock(&readMutex_);
+    if (!reader_)
+        return std::nullopt;
+    try {
+        SQLite::Statement statement(*reader_, "SELECT digest, entity, objects FROM AnswerDigests WHERE request = ?");
+        statement.bind(1, request.toStdString());
+        if (!statement.executeStep())
+            return std::nullopt;
+        auto bytes = [&](int column) {
+            const SQLite::Column value = statement.getColumn(column);
+            return QByteArray(static_cast<const char *>(value.getBlob()), value.getBytes());
+        };
+        return MappedAnswer{bytes(0), QString::fromUtf8(bytes(1)), bytes(2)};
+    } catch (const std::exception &e) {
+        QV_LOG("Fetch of the mapped answer of %s failed: %s", qPrintable(request), e.what());
+        return std::nullopt;
     }
 }
 

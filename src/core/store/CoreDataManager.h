@@ -90,6 +90,8 @@ public:
         sqlite3_stmt *statement(quint64 key, const std::function<std::string()> &sql);
         // Runs a statement that answers no rows; throws SQLite::Exception on failure.
         void run(sqlite3_stmt *statement);
+        // Resets a statement whose step answered `code` and throws it as a SQLite::Exception.
+        [[noreturn]] void fail(sqlite3_stmt *statement, int code);
 
     private:
         SQLite::Database &db_;
@@ -99,7 +101,19 @@ public:
     // when it answers true, rolls back when it answers false or throws. Answers whether it committed.
     bool write(const std::function<bool(Writer &)> &work, QString *error = nullptr);
 
+    // The last answer of a mapped request that was committed (table AnswerDigests, written by the
+    // object mapper in its transaction): its digest, and the entity and top-level objects (a
+    // JSON list) the mapping answered. save() and update() forget every digest, so that an
+    // answer the same as before is mapped again once anything else has changed the store.
+    struct MappedAnswer {
+        QByteArray digest;
+        QString entity;
+        QByteArray objects;
+    };
+    std::optional<MappedAnswer> mappedAnswer(const QString &request);
+
 private:
+    static void forgetMappedAnswers(Writer &writer);
     void open();
     void openConnections();
     void close();
@@ -275,6 +289,7 @@ template <class E> bool CoreDataManager::save(const E &object)
         for (const auto &field : E::fields())
             bindField(statement, position++, object, field);
         statement.exec();
+        forgetMappedAnswers(writer);
         return true;
     }, &error);
     if (!saved)
@@ -315,6 +330,7 @@ template <class E> bool CoreDataManager::update(const E &object, std::initialize
             error = QStringLiteral("not stored");
             return false;
         }
+        forgetMappedAnswers(writer);
         return true;
     }, &error);
     if (!updated)

@@ -62,6 +62,11 @@ CREATE TABLE MovementAssets_photos(movement_asset_id INTEGER NOT NULL REFERENCES
   movement_photo_id TEXT NOT NULL REFERENCES MovementPhotos(movement_photo_id), position INTEGER NOT NULL,
   PRIMARY KEY(movement_asset_id, movement_photo_id)) WITHOUT ROWID;
 )SQL",
+    // 2: the digest of the last answer of each mapped request that was committed.
+    R"SQL(
+CREATE TABLE AnswerDigests(request TEXT PRIMARY KEY NOT NULL, digest BLOB NOT NULL, entity TEXT, objects TEXT)
+  WITHOUT ROWID;
+)SQL",
 };
 
 constexpr int kStepCount = int(sizeof kSteps / sizeof kSteps[0]);
