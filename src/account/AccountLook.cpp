@@ -1,7 +1,9 @@
 #include "account/AccountLook.h"
 
 #include "core/common/Device.h"
+#include "core/common/NotificationNames.h"
 #include "core/common/QVAppShell.h"
+#include "core/common/UtilityClass.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
@@ -62,6 +64,15 @@ platform::Button *AccountLook::headerButton(QWidget *header, const QString &imag
     button->setImage(pressed, platform::Button::State::Selected);
     platform::addSubview(header, button);
     return button;
+}
+
+platform::Button *AccountLook::backHeader(QWidget *root, qreal alpha, const QString &title, QPoint modernOrigin,
+                                          QPoint olderOrigin, int titleFontSize)
+{
+    QWidget *header = headerBar(root, alpha);
+    platform::Button *back = headerButton(header, QStringLiteral("arrow"));
+    AccountLook::title(header, title, Device::isVersion7OrLater() ? modernOrigin : olderOrigin, titleFontSize);
+    return back;
 }
 
 QLabel *AccountLook::title(QWidget *header, const QString &text, QPoint origin, int fontSize)
@@ -125,6 +136,9 @@ platform::TextField *AccountLook::field(QWidget *parent, const QRect &frame, con
     field->setPlaceholderText(placeholder);
     field->setFont(platform::Fonts::light(15));
     field->setFrame(false);
+    // Editing begins with a tap (or the keyboard bar), never because the focus moved on by
+    // itself when another screen's view went away.
+    field->setFocusPolicy(Qt::ClickFocus);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; border: none; }"));
     platform::addSubview(parent, field);
     return field;
@@ -153,9 +167,27 @@ QWidget *AccountLook::icon(QWidget *parent, const QString &imageName, QPoint ori
     return icon;
 }
 
+QWidget *AccountLook::focusSink(QWidget *root)
+{
+    auto *sink = new QWidget(root);
+    sink->setGeometry(0, 0, 0, 0);
+    sink->setFocusPolicy(Qt::ClickFocus);
+    return sink;
+}
+
 void AccountLook::showAlertView(const QString &title, const QString &message)
 {
     platform::AlertView::showMessage(title, message, QStringLiteral("OK"));
+}
+
+void AccountLook::pushOnResult(const platform::ViewController *from, const QVariantMap &answer,
+                               const std::function<platform::ViewController *()> &makeNext)
+{
+    if (answer.contains(qv::notificationKey::Result)) {
+        if (platform::NavigationController *tree = pageTree(from))
+            tree->push(makeNext(), true);
+    }
+    UtilityClass::HideLoader();
 }
 
 platform::NavigationController *AccountLook::pageTree(const platform::ViewController *screen)

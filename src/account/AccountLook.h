@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 
 class QLabel;
@@ -32,6 +33,10 @@ public:
     // The 40 × 40 button at the header's left: "arrow.png" (back) or "menu.png" (menu), with its
     // "-pressed" picture while held and when selected.
     static platform::Button *headerButton(QWidget *header, const QString &imageName);
+    // The header bar with its back button and title (at `modernOrigin` from 7.0, else at
+    // `olderOrigin`); answers the back button.
+    static platform::Button *backHeader(QWidget *root, qreal alpha, const QString &title, QPoint modernOrigin,
+                                        QPoint olderOrigin, int titleFontSize = 26);
     // A title in white "OSP-DIN" at `origin`, sized to fit its text.
     static QLabel *title(QWidget *header, const QString &text, QPoint origin, int fontSize = 26);
     // A plain-text label in "HelveticaNeue-Light", centred, on a clear background.
@@ -52,8 +57,17 @@ public:
     // The icon left of a field: its picture's size at `origin`, on the teal-grey background.
     static QWidget *icon(QWidget *parent, const QString &imageName, QPoint origin);
 
+    // Where the keyboard focus goes when editing ends: a child of `root` with no size, under no
+    // button, so that a tap on a button (a clear button, the keyboard bar) leaves the field that
+    // edits as it is, and no field starts editing by itself.
+    static QWidget *focusSink(QWidget *root);
+
     // An alert with one "OK" button that only closes it.
     static void showAlertView(const QString &title, const QString &message);
+    // The result of a request the server answered: with "result" in `answer` (whatever its
+    // value) the screen `makeNext` builds is pushed; the loader goes in every case.
+    static void pushOnResult(const platform::ViewController *from, const QVariantMap &answer,
+                             const std::function<platform::ViewController *()> &makeNext);
     // The current page tree (the shell's), or the one `screen` stands on.
     static platform::NavigationController *pageTree(const platform::ViewController *screen);
     // The e-mail pattern both forms test, matched against the whole text.

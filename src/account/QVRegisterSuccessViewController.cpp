@@ -1,7 +1,6 @@
 #include "account/QVRegisterSuccessViewController.h"
 
 #include "account/AccountLook.h"
-#include "core/common/Device.h"
 #include "platform/ui/NavigationController.h"
 
 QVRegisterSuccessViewController::QVRegisterSuccessViewController(QObject *parent)
@@ -14,11 +13,8 @@ QVRegisterSuccessViewController::QVRegisterSuccessViewController(QObject *parent
 void QVRegisterSuccessViewController::registerSuccessSetUp()
 {
     QWidget *root = view();
-    const bool modern = Device::isVersion7OrLater();
-    QWidget *header = AccountLook::headerBar(root, 0.8);
-    m_backButton = AccountLook::headerButton(header, QStringLiteral("arrow"));
+    m_backButton = AccountLook::backHeader(root, 0.8, QStringLiteral("Your Awesome"), {100, 26}, {100, 8});
     connect(m_backButton, &platform::Button::clicked, this, &QVRegisterSuccessViewController::BackButtonFucn);
-    AccountLook::title(header, QStringLiteral("Your Awesome"), modern ? QPoint(100, 26) : QPoint(100, 8));
 
     AccountLook::label(root, QRect(25, 120, 260, 100),
                        QStringLiteral("Thank you for your interest you are a step closer to joining the growing "

@@ -82,17 +82,9 @@ void QVRegisterViewController::viewDidLoad()
 void QVRegisterViewController::registerViewSetUp()
 {
     QWidget *root = view();
-    // Where the keyboard focus goes when editing ends. It lies under no button, so a tap on a
-    // button (a clear button, the keyboard bar) leaves the field that edits as it is.
-    m_focusSink = new QWidget(root);
-    m_focusSink->setGeometry(0, 0, 0, 0);
-    m_focusSink->setFocusPolicy(Qt::ClickFocus);
-    const bool modern = Device::isVersion7OrLater();
-
-    QWidget *header = AccountLook::headerBar(root, 0.8);
-    m_backButton = AccountLook::headerButton(header, QStringLiteral("arrow"));
+    m_focusSink = AccountLook::focusSink(root);
+    m_backButton = AccountLook::backHeader(root, 0.8, QStringLiteral("Get Certified"), {110, 26}, {110, 8});
     connect(m_backButton, &platform::Button::clicked, this, &QVRegisterViewController::BackButtonFucn);
-    AccountLook::title(header, QStringLiteral("Get Certified"), modern ? QPoint(110, 26) : QPoint(110, 8));
 
     m_previewFilmButton = new platform::Button(QRect(110, 60, 98, 25));
     m_previewFilmButton->setImage(platform::ImageAssets::image(QStringLiteral("learnMore.png")));
@@ -253,15 +245,11 @@ void QVRegisterViewController::contactMeButtonFunc()
 
 void QVRegisterViewController::checkSucessFullRegistration(const platform::Notification &notification)
 {
-    if (notification.userInfo.contains(qv::notificationKey::Result)) {
+    AccountLook::pushOnResult(this, notification.userInfo, [] {
         auto *success = new QVRegisterSuccessViewController;
         success->registerSuccessSetUp();
-        if (platform::NavigationController *tree = AccountLook::pageTree(this))
-            tree->push(success, true);
-        else
-            delete success;
-    }
-    UtilityClass::HideLoader();
+        return success;
+    });
 }
 
 bool QVRegisterViewController::validateEmailWithString(const QString &text)
