@@ -89,10 +89,10 @@ void QVWelcomeViewController::viewDidLoad()
     platform::addSubview(root, note);
 
     // The way to the sign-up form the note speaks of, under it.
-    m_registerButton = new platform::Button(QRect(85, 430, 150, 30));
+    m_registerButton = new platform::Button(QRect(85, 411, 150, 24));
     m_registerButton->setTitle(QStringLiteral("Register"));
     m_registerButton->setTitleColor(Qt::white);
-    QFont linkFont = platform::Fonts::light(14);
+    QFont linkFont = platform::Fonts::light(13);
     linkFont.setUnderline(true);
     m_registerButton->setFont(linkFont);
     connect(m_registerButton, &platform::Button::clicked, this, &QVWelcomeViewController::goToRegisterView);
