@@ -9,11 +9,13 @@
 #include "library/TrackFiles.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Keychain.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/TextField.h"
 #include "signin/QVLoginViewController.h"
 #include "support/MemoryKeychain.h"
 #include "support/Wait.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTest>
@@ -173,4 +175,23 @@ TEST_F(SignOutTest, SignOutDuringADownloadAndPlaybackThenSignInAgain)
     EXPECT_TRUE(delegate->arrayOfTrackingObjects().isEmpty());
     EXPECT_EQ(window->viewWithTag(QVSettingsViewController::kTagMiniPlayer), nullptr);
     EXPECT_EQ(takeTimeline(), QStringList{});
+}
+
+TEST_F(SignOutTest, WithNoClassScreenAndNoPlayerOnlyThePageTreeAndTheTokenChange)
+{
+    ASSERT_EQ(delegate->obj_QVAudioController(), nullptr);
+    auto *settings = new QVSettingsViewController;
+    navigation->push(settings, false);
+    const qsizetype events = analytics->calls().size();
+    QTest::mouseClick(settings->signOutButton(), Qt::LeftButton);
+    ASSERT_EQ(navigation->viewControllers().size(), 1);
+    EXPECT_TRUE(top<QVWelcomeViewController>());
+    EXPECT_EQ(delegate->obj_QVAudioController(), nullptr);
+    EXPECT_EQ(keychain->stringForKey(QStringLiteral("token")), std::nullopt);
+    EXPECT_EQ(keychain->stringForKey(QStringLiteral("email")), account.email);
+    ASSERT_EQ(analytics->calls().size(), events + 1);
+    EXPECT_EQ(analytics->calls().last().name, QStringLiteral("SIGNOUT"));
+    QFile log(platform::Log::filePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("The user has signed out"));
 }
