@@ -89,6 +89,17 @@ protected:
         return top;
     }
 
+    // "Sign In" on the welcome screen, then the account's address and password on the form.
+    void signIn(QVWelcomeViewController *welcome, const sample::Account &account)
+    {
+        QTest::mouseClick(welcome->signInButton(), Qt::LeftButton);
+        auto *login = waitForTop<QVLoginViewController>();
+        ASSERT_NE(login, nullptr);
+        QTest::keyClicks(login->txt_email_address(), account.email);
+        QTest::keyClicks(login->txt_password(), account.password);
+        QTest::mouseClick(login->btn_sign_in(), Qt::LeftButton);
+    }
+
     QTemporaryDir data;
     QString previousDocuments;
     sample::SampleServer server;
@@ -106,12 +117,7 @@ TEST_F(ShellEndToEndTest, SignInBrowseProgrammesAndRestartWithTheStoredSession)
     ASSERT_NE(welcome, nullptr);
     EXPECT_EQ(welcome, delegate->welcomeViewController());
 
-    QTest::mouseClick(welcome->signInButton(), Qt::LeftButton);
-    auto *login = waitForTop<QVLoginViewController>();
-    ASSERT_NE(login, nullptr);
-    QTest::keyClicks(login->txt_email_address(), account.email);
-    QTest::keyClicks(login->txt_password(), account.password);
-    QTest::mouseClick(login->btn_sign_in(), Qt::LeftButton);
+    signIn(welcome, account);
 
     auto *releases = waitForTop<QVReleasesViewController>();
     ASSERT_NE(releases, nullptr);
@@ -168,12 +174,7 @@ TEST_F(ShellEndToEndTest, SignOutFromTheSettingsAndTheNextStartIsSignedOut)
     launch(server.apiHost());
     auto *welcome = waitForTop<QVWelcomeViewController>();
     ASSERT_NE(welcome, nullptr);
-    QTest::mouseClick(welcome->signInButton(), Qt::LeftButton);
-    auto *login = waitForTop<QVLoginViewController>();
-    ASSERT_NE(login, nullptr);
-    QTest::keyClicks(login->txt_email_address(), account.email);
-    QTest::keyClicks(login->txt_password(), account.password);
-    QTest::mouseClick(login->btn_sign_in(), Qt::LeftButton);
+    signIn(welcome, account);
     ASSERT_NE(waitForTop<QVReleasesViewController>(), nullptr);
 
     QVMenuController *menu = delegate->obj_QVMenuController();
