@@ -3,6 +3,7 @@
 #include "support/ShellFixture.h"
 
 #include "SampleServer.h"
+#include "account/QVSettingsViewController.h"
 #include "app/QVMenuController.h"
 #include "app/QVRootViewController.h"
 #include "app/QVWelcomeViewController.h"
@@ -18,6 +19,8 @@
 
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <algorithm>
 
@@ -86,6 +89,17 @@ protected:
         return top;
     }
 
+    // "Sign In" on the welcome screen, then the account's address and password on the form.
+    void signIn(QVWelcomeViewController *welcome, const sample::Account &account)
+    {
+        QTest::mouseClick(welcome->signInButton(), Qt::LeftButton);
+        auto *login = waitForTop<QVLoginViewController>();
+        ASSERT_NE(login, nullptr);
+        QTest::keyClicks(login->txt_email_address(), account.email);
+        QTest::keyClicks(login->txt_password(), account.password);
+        QTest::mouseClick(login->btn_sign_in(), Qt::LeftButton);
+    }
+
     QTemporaryDir data;
     QString previousDocuments;
     sample::SampleServer server;
@@ -103,12 +117,7 @@ TEST_F(ShellEndToEndTest, SignInBrowseProgrammesAndRestartWithTheStoredSession)
     ASSERT_NE(welcome, nullptr);
     EXPECT_EQ(welcome, delegate->welcomeViewController());
 
-    QTest::mouseClick(welcome->signInButton(), Qt::LeftButton);
-    auto *login = waitForTop<QVLoginViewController>();
-    ASSERT_NE(login, nullptr);
-    QTest::keyClicks(login->txt_email_address(), account.email);
-    QTest::keyClicks(login->txt_password(), account.password);
-    QTest::mouseClick(login->btn_sign_in(), Qt::LeftButton);
+    signIn(welcome, account);
 
     auto *releases = waitForTop<QVReleasesViewController>();
     ASSERT_NE(releases, nullptr);
@@ -155,4 +164,51 @@ TEST_F(ShellEndToEndTest, SignInBrowseProgrammesAndRestartWithTheStoredSession)
     EXPECT_TRUE(tokenSignIn);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownClasses(home) == resistance; }, 10000));
     EXPECT_EQ(home->intProgramId(), 4);
+}
+
+// Sign-out from the menu's settings screen leaves a welcome screen alone on the page tree, and the
+// next start shows the welcome screen again while the keychain keeps the member's names.
+TEST_F(ShellEndToEndTest, SignOutFromTheSettingsAndTheNextStartIsSignedOut)
+{
+    const sample::Account account = server.instructor();
+    launch(server.apiHost());
+    auto *welcome = waitForTop<QVWelcomeViewController>();
+    ASSERT_NE(welcome, nullptr);
+    signIn(welcome, account);
+    ASSERT_NE(waitForTop<QVReleasesViewController>(), nullptr);
+
+    QVMenuController *menu = delegate->obj_QVMenuController();
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(menu->buttons().at(4), Qt::LeftButton);
+    auto *settings = waitForTop<QVSettingsViewController>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->firstNameLabel()->text(), account.firstName);
+    EXPECT_EQ(settings->emailLabel()->text(), account.email);
+
+    // A touch lifted outside the button signs nobody out and leaves it pale.
+    platform::Button *signOut = settings->signOutButton();
+    QTest::mousePress(signOut, Qt::LeftButton);
+    QMouseEvent outside(QEvent::MouseButtonRelease, QPointF(-20, -20), signOut->mapToGlobal(QPointF(-20, -20)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(signOut, &outside);
+    EXPECT_NEAR(signOut->backgroundColor().alphaF(), 0.7, 0.01);
+    EXPECT_EQ(waitForTop<QVSettingsViewController>(), settings);
+
+    QTest::mouseClick(signOut, Qt::LeftButton);
+    auto *fresh = waitForTop<QVWelcomeViewController>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(delegate->navigationControllerWelcome()->viewControllers(), QList<platform::ViewController *>{fresh});
+    EXPECT_EQ(keychain->stringForKey(QStringLiteral("token")), std::nullopt);
+
+    delegate.reset();
+    flushDeletes();
+    server.clearRequests();
+    launch(server.apiHost());
+    auto *again = waitForTop<QVWelcomeViewController>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(delegate->navigationControllerWelcome()->viewControllers().size(), 1);
+    EXPECT_EQ(keychain->stringForKey(QStringLiteral("email")), account.email);
+    EXPECT_EQ(keychain->stringForKey(QStringLiteral("fname")), account.firstName);
+    for (const sample::ReceivedRequest &request : server.requests())
+        EXPECT_FALSE(request.path.endsWith(QStringLiteral("m/qz/auth.json"))) << "no token sign-in";
 }
