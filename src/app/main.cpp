@@ -1,7 +1,10 @@
 // Entry point: hands control to the application loop with the application delegate.
 #include "app/QVAppDelegate.h"
+#include "app/QVRootViewController.h"
+#include "platform/foundation/StartupTrace.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/ImageAssets.h"
 #include "playback/QVAudioController.h"
 
 #include <QApplication>
@@ -9,9 +12,11 @@
 
 int main(int argc, char *argv[])
 {
+    platform::StartupTrace::mark("main");
     // Qt picks its media backend when the application starts; the other one needs a display.
     platform::pinMediaBackend();
     QApplication app(argc, argv);
+    platform::StartupTrace::mark("application object");
     QApplication::setOrganizationName(QStringLiteral("Lumenfold"));
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
 
@@ -26,7 +31,9 @@ int main(int argc, char *argv[])
     parser.addOption(apiHost);
     parser.process(app);
 
-    platform::Fonts::registerAll();
+    // The splash picture is decoded on a thread of its own while the launch starts the services;
+    // the splash takes it before the window shows.
+    platform::ImageAssets::preload(QVRootViewController::launchImageName());
 
     QVAppDelegate::setAudioControllerFactory([] { return new QVAudioController; });
     QVAppDelegate delegate;
@@ -35,5 +42,8 @@ int main(int argc, char *argv[])
         host = qEnvironmentVariable("QV_API_HOST");
     delegate.setApiHostOverride(host);
     delegate.didFinishLaunchingWithOptions();
+    // The fonts are read while the window comes up; the first screen with text (after the first
+    // frame) waits for what is left.
+    platform::Fonts::startRegistering();
     return QApplication::exec();
 }

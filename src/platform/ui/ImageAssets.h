@@ -18,7 +18,13 @@ public:
     // The resource path of a picture (":/images/<name>").
     static QString path(const QString &name);
     // A null image or pixmap when there is no such picture (first frame for an animation).
+    // Takes a picture preloaded under that name (waiting for it if need be) instead of reading
+    // the file again.
     static QImage image(const QString &name);
+    // Begins decoding a picture on a thread of its own, for the next image(name) to take: for a
+    // picture the first frame needs while start-up does other work. Call after the
+    // QGuiApplication exists.
+    static void preload(const QString &name);
     static QPixmap pixmap(const QString &name);
     // The size in points, read from the file's header; empty when there is no such picture.
     static QSizeF pointSize(const QString &name);
