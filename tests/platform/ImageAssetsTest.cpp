@@ -78,7 +78,9 @@ TEST(ImageAssetsAnimations, PlayingIndicatorMovesAndBothLoop)
 
 TEST(ImageAssetsPreload, APreloadedPictureIsTheFilesAndIsTakenOnce)
 {
-    for (const char *name : {"Default-568h.png", "no-such.png"}) {
+    // The launch images, a picture with transparent parts, one that libpng leaves to Qt's reader
+    // and one that is not there.
+    for (const char *name : {"Default-568h.png", "Default.png", "dot_gm.png", "audio-paused.gif", "no-such.png"}) {
         SCOPED_TRACE(name);
         const QString picture = QString::fromLatin1(name);
         const QImage direct(ImageAssets::path(picture));

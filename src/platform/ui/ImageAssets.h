@@ -21,9 +21,9 @@ public:
     // Takes a picture preloaded under that name (waiting for it if need be) instead of reading
     // the file again.
     static QImage image(const QString &name);
-    // Begins decoding a picture on a thread of its own, for the next image(name) to take: for a
-    // picture the first frame needs while start-up does other work. Call after the
-    // QGuiApplication exists.
+    // Begins decoding a PNG picture on a thread of its own (libpng alone, no image-format
+    // plugins), for the next image(name) to take: for a picture the first frame needs while
+    // start-up does other work. What it cannot decode, image() decodes the usual way.
     static void preload(const QString &name);
     static QPixmap pixmap(const QString &name);
     // The size in points, read from the file's header; empty when there is no such picture.
