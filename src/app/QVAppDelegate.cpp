@@ -116,10 +116,6 @@ int QVAppDelegate::supportedInterfaceOrientationsForWindow()
 
 bool QVAppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
 {
-    // The store is opened and checked on a worker while the window is made; the API client
-    // (initializeApp) takes it from there, waiting only for what is left of that work.
-    platform::Dispatch::background([] { CoreDataManager::sharedInstance(); });
-
     SVConfigService &config = SVConfigService::shared();
     config.loadConfigForBuild(buildType());
     config.setApiHostOverride(m_apiHostOverride);
@@ -172,6 +168,10 @@ bool QVAppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptio
     watchApplicationState();
     platform::StartupTrace::mark("window shown");
 
+    // The store is opened and checked on a worker while the first frame is made (not earlier:
+    // the splash picture is decoding until the window shows); the API client (initializeApp)
+    // takes it from there, waiting only for what is left of that work.
+    platform::Dispatch::background([] { CoreDataManager::sharedInstance(); });
     scheduleInitializeApp();
     return true;
 }
