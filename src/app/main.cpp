@@ -45,5 +45,8 @@ int main(int argc, char *argv[])
     // The fonts are read while the window comes up; the first screen with text (after the first
     // frame) waits for what is left.
     platform::Fonts::startRegistering();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    // The font thread must not outlive the application object, even after a very short run.
+    platform::Fonts::registerAll();
+    return result;
 }
