@@ -21,6 +21,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Scheduler.h"
+#include "platform/foundation/StartupTrace.h"
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
@@ -51,6 +52,9 @@ constexpr int kHomeProgramId = 4;
 // A token sign-in ends with its answer, or with the HTTP client's time-out (60 s without data).
 // The splash must not outlive that even when a server trickles an answer for ever.
 constexpr int kAutoLoginGuardMs = 65 * 1000;
+// initializeApp waits for the window's first frame, but not for ever: a window that is never
+// exposed (started minimised, a display that shows nothing) must still get its page tree.
+constexpr int kFirstFrameWaitMs = 500;
 
 std::optional<QString> storedToken()
 {
@@ -140,6 +144,9 @@ bool QVAppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptio
 
     platform::Log::start(config.keyForService(qv::configKey::BetaLog));
 
+    // The keychain reads its entries without waiting for the answers; the first look at one
+    // (initializeApp) waits for them, by which time the window is up.
+    platform::Keychain::shared();
     platform::UserDefaults &defaults = platform::UserDefaults::shared();
     if (!defaults.boolForKey(qv::preferenceKey::HasLaunchedOnce)) {
         defaults.setBool(qv::preferenceKey::HasLaunchedOnce, true);
@@ -149,6 +156,7 @@ bool QVAppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptio
     }
 
     runLaunchBackgroundBlock(launchOptions);
+    platform::StartupTrace::mark("services started");
 
     platform::NotificationCenter::defaultCenter().addObserver(
         this, qv::notification::AutoLoginStatus,
@@ -167,9 +175,29 @@ bool QVAppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptio
     m_window->setRootViewController(m_rootView);
     m_window->makeKeyAndVisible();
     watchApplicationState();
+    platform::StartupTrace::mark("window shown");
 
-    platform::Scheduler::shared().after(0, this, [this] { initializeApp(); });
+    // The store is opened and checked on a worker while the first frame is made (not earlier:
+    // the splash picture is decoding until the window shows); the API client (initializeApp)
+    // takes it from there, waiting only for what is left of that work.
+    platform::Dispatch::background([] { CoreDataManager::sharedInstance(); });
+    scheduleInitializeApp();
     return true;
+}
+
+void QVAppDelegate::scheduleInitializeApp()
+{
+    // initializeApp runs on the next turn of the loop once the splash is on screen, so that the
+    // work of the decision (API client, keychain, network status, the page tree) comes after the
+    // first frame rather than before it.
+    auto schedule = [this] {
+        if (std::exchange(m_initializeAppScheduled, true))
+            return;
+        platform::StartupTrace::mark("initializeApp scheduled");
+        platform::Scheduler::shared().after(0, this, [this] { initializeApp(); });
+    };
+    m_window->afterFirstFrame(this, schedule);
+    platform::Scheduler::shared().after(kFirstFrameWaitMs, this, schedule);
 }
 
 void QVAppDelegate::runLaunchBackgroundBlock(const QVariantMap &launchOptions)
@@ -207,6 +235,7 @@ void QVAppDelegate::watchApplicationState()
 
 void QVAppDelegate::initializeApp()
 {
+    platform::StartupTrace::mark("initializeApp");
     registerForNetworkStateChanges();
     if (!m_apiMapper)
         m_apiMapper = std::make_shared<QVAPIMapper>();
@@ -217,6 +246,7 @@ void QVAppDelegate::initializeApp()
         checkAuthentication();
     else
         loadWelocomePage();
+    platform::StartupTrace::mark("page tree decided");
 }
 
 void QVAppDelegate::registerForNetworkStateChanges()

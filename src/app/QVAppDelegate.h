@@ -148,6 +148,7 @@ public:
 
 private:
     void runLaunchBackgroundBlock(const QVariantMap &launchOptions);
+    void scheduleInitializeApp();
     void autoLoginAnswered(const platform::Notification &notification);
     void watchApplicationState();
     void installPageTree(platform::NavigationController *navigationController);
@@ -167,6 +168,7 @@ private:
     QPointer<QVAudioControllerBase> m_audioController;
     QList<TrackingObject> m_trackingObjects;
     bool m_isEnteredBackground = false;
+    bool m_initializeAppScheduled = false;
     QPointer<BackgroundWatcher> m_backgroundWatcher;
     // One time-out per token sign-in still waiting for its answer, oldest first.
     QList<QPointer<platform::Timer>> m_autoLoginGuards;

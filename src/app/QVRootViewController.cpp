@@ -19,11 +19,18 @@ QString QVRootViewController::launchImageName()
                                                     : QStringLiteral("Default.png");
 }
 
+QImage QVRootViewController::launchImage()
+{
+    if (m_launchImage.isNull())
+        m_launchImage = platform::ImageAssets::image(launchImageName());
+    return m_launchImage;
+}
+
 void QVRootViewController::viewDidLoad()
 {
     platform::ViewController::viewDidLoad();
     const int height = QVAppDelegate::getDevice().screen_height();
-    auto *image = new platform::ImageView(QRect(0, 0, 320, height), platform::ImageAssets::image(launchImageName()));
+    auto *image = new platform::ImageView(QRect(0, 0, 320, height), launchImage());
     platform::setViewTag(image, kSplashImageTag);
     platform::addSubview(view(), image);
 }
@@ -33,7 +40,7 @@ void QVRootViewController::setUp()
     QWidget *root = view();
     const int height = QVAppDelegate::getDevice().screen_height();
     const int y = Device::isVersion7OrLater() ? 0 : -20;
-    auto *image = new platform::ImageView(QRect(0, y, 320, height), platform::ImageAssets::image(launchImageName()));
+    auto *image = new platform::ImageView(QRect(0, y, 320, height), launchImage());
     platform::setViewTag(image, kSplashImageTag);
     platform::addSubview(root, image);
 }

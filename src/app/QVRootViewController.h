@@ -2,6 +2,8 @@
 
 #include "platform/ui/ViewController.h"
 
+#include <QImage>
+
 // The splash screen: the launch image, shown until the first page tree is decided.
 class QVRootViewController : public platform::ViewController {
     Q_OBJECT
@@ -17,4 +19,9 @@ public:
 
 protected:
     void viewDidLoad() override;
+
+private:
+    // Both image views show one decoded launch image.
+    QImage launchImage();
+    QImage m_launchImage;
 };

@@ -1,16 +1,21 @@
 // Entry point: hands control to the application loop with the application delegate.
 #include "app/QVAppDelegate.h"
+#include "app/QVRootViewController.h"
+#include "platform/foundation/StartupTrace.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/ImageAssets.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 
 int main(int argc, char *argv[])
 {
+    platform::StartupTrace::mark("main");
     // Qt picks its media backend when the application starts; the other one needs a display.
     platform::pinMediaBackend();
     QApplication app(argc, argv);
+    platform::StartupTrace::mark("application object");
     QApplication::setOrganizationName(QStringLiteral("Lumenfold"));
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
 
@@ -25,7 +30,9 @@ int main(int argc, char *argv[])
     parser.addOption(apiHost);
     parser.process(app);
 
-    platform::Fonts::registerAll();
+    // The splash picture is decoded on a thread of its own while the launch starts the services;
+    // the splash takes it before the window shows.
+    platform::ImageAssets::preload(QVRootViewController::launchImageName());
 
     QVAppDelegate::installPlaybackScreens();
     QVAppDelegate delegate;
@@ -34,5 +41,11 @@ int main(int argc, char *argv[])
         host = qEnvironmentVariable("QV_API_HOST");
     delegate.setApiHostOverride(host);
     delegate.didFinishLaunchingWithOptions();
-    return QApplication::exec();
+    // The fonts are read while the window comes up; the first screen with text (after the first
+    // frame) waits for what is left.
+    platform::Fonts::startRegistering();
+    const int result = QApplication::exec();
+    // The font thread must not outlive the application object, even after a very short run.
+    platform::Fonts::registerAll();
+    return result;
 }

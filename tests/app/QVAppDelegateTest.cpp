@@ -5,7 +5,9 @@
 #include "app/QVRootViewController.h"
 #include "app/QVWelcomeViewController.h"
 #include "core/services/SVConfigService.h"
+#include "core/store/CoreDataManager.h"
 #include "core/store/Excersises.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SerialQueue.h"
@@ -122,6 +124,78 @@ TEST_F(ShellFixture, SplashShowsTheLaunchImageUntilTheNextTurn)
         delegate.reset();
         flushDeletes();
     }
+}
+
+TEST_F(ShellFixture, InitializeAppRunsOnTheTurnAfterTheSplashsFirstFrame)
+{
+    launchedBefore();
+    // No store yet: the launch opens it on a worker, before initializeApp asks for it.
+    CoreDataManager::install(nullptr);
+    const QString storePath = platform::Files::documentPath(QStringLiteral("Quorvane.sqlite"));
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(storePath + suffix);
+
+    launch({}, false);
+    platform::Window *window = delegate->window();
+    // What the first frame shows.
+    struct FirstPaint : QObject {
+        platform::ViewController *root = nullptr;
+        bool seen = false;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !seen) {
+                seen = true;
+                root = static_cast<platform::Window *>(watched)->rootViewController();
+            }
+            return false;
+        }
+    } firstPaint;
+    window->installEventFilter(&firstPaint);
+    time->advance(0);
+    EXPECT_EQ(delegate->apiMapper(), nullptr);
+    EXPECT_EQ(delegate->internetReachable(), nullptr);
+    platform::Dispatch::waitForBackground();
+    EXPECT_TRUE(QFile::exists(storePath));
+
+    // The first frame shows the splash; initializeApp comes on the turn after it.
+    ASSERT_TRUE(testsupport::waitFor([window] { return window->hasShownFirstFrame(); }));
+    window->removeEventFilter(&firstPaint);
+    EXPECT_EQ(firstPaint.root, delegate->rootView());
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    EXPECT_EQ(delegate->apiMapper(), nullptr);
+    time->advance(0);
+    EXPECT_NE(delegate->apiMapper(), nullptr);
+    EXPECT_NE(delegate->internetReachable(), nullptr);
+    platform::NavigationController *tree = delegate->navigationControllerWelcome();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(window->rootViewController(), tree);
+
+    // The wait's time-out later starts nothing again.
+    time->advance(1000);
+    EXPECT_EQ(delegate->navigationControllerWelcome(), tree);
+    delegate.reset();
+    flushDeletes();
+    CoreDataManager::install(nullptr);
+}
+
+TEST_F(ShellFixture, AWindowThatShowsNoFrameGetsItsPageTreeAfterHalfASecond)
+{
+    launchedBefore();
+    launch({}, false);
+    time->advance(499);
+    EXPECT_EQ(delegate->apiMapper(), nullptr);
+    EXPECT_EQ(delegate->window()->rootViewController(), delegate->rootView());
+    time->advance(1);
+    platform::NavigationController *tree = delegate->navigationControllerWelcome();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(delegate->window()->rootViewController(), tree);
+
+    // A frame that comes after that schedules nothing more.
+    platform::Window *window = delegate->window();
+    ASSERT_TRUE(testsupport::waitFor([window] { return window->hasShownFirstFrame(); }));
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    time->advance(0);
+    EXPECT_EQ(delegate->navigationControllerWelcome(), tree);
 }
 
 TEST_F(ShellFixture, WithoutATokenTheWelcomeTreeIsShown)

@@ -76,6 +76,28 @@ TEST(ImageAssetsAnimations, PlayingIndicatorMovesAndBothLoop)
     }
 }
 
+TEST(ImageAssetsPreload, APreloadedPictureIsTheFilesAndIsTakenOnce)
+{
+    // The launch images, a picture with transparent parts, one that libpng leaves to Qt's reader
+    // and one that is not there.
+    for (const char *name : {"Default-568h.png", "Default.png", "dot_gm.png", "audio-paused.gif", "no-such.png"}) {
+        SCOPED_TRACE(name);
+        const QString picture = QString::fromLatin1(name);
+        const QImage direct(ImageAssets::path(picture));
+        ImageAssets::preload(picture);
+        ImageAssets::preload(picture); // asked twice, decoded once
+        const QImage preloaded = ImageAssets::image(picture);
+        EXPECT_EQ(preloaded.isNull(), direct.isNull());
+        EXPECT_EQ(preloaded, direct);
+        if (!direct.isNull())
+            EXPECT_EQ(preloaded.devicePixelRatio(), ImageAssets::kScale);
+        // The next one is read again, not kept.
+        const QImage again = ImageAssets::image(picture);
+        EXPECT_EQ(again, direct);
+        EXPECT_TRUE(direct.isNull() || again.constBits() != preloaded.constBits());
+    }
+}
+
 TEST(ImageAssetsMissing, UnknownNameGivesNothing)
 {
     EXPECT_TRUE(ImageAssets::image(QStringLiteral("no-such.png")).isNull());

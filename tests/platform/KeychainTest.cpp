@@ -68,6 +68,33 @@ TEST_F(SecretServiceKeychainTest, RoundTripThroughTheSecretService)
     EXPECT_FALSE(logText().contains("s3cr3t-token-value"));
 }
 
+TEST_F(SecretServiceKeychainTest, ValuesSetBeforeTheStartUpReadsAnswerWinOverThem)
+{
+    {
+        SecretServiceKeychain earlier(service, keys);
+        EXPECT_TRUE(earlier.setString("token", QString("left-by-an-earlier-installation")));
+        EXPECT_TRUE(earlier.setString("email", QString("old@example.com")));
+        ASSERT_TRUE(earlier.waitForPendingWrites(10000)) << earlier.lastError().toStdString();
+    }
+    {
+        // As on a first launch: the token is dropped while the reads are still out.
+        SecretServiceKeychain keychain(service, keys);
+        EXPECT_FALSE(keychain.readsSettled()); // construction does not wait for the Secret Service
+        EXPECT_TRUE(keychain.setString("token", std::nullopt));
+        EXPECT_TRUE(keychain.setString("email", QString("new@example.com")));
+        EXPECT_EQ(keychain.stringForKey("token"), std::nullopt);
+        EXPECT_TRUE(keychain.readsSettled());
+        EXPECT_EQ(keychain.stringForKey("email"), "new@example.com");
+        ASSERT_TRUE(keychain.waitForPendingWrites(10000)) << keychain.lastError().toStdString();
+        EXPECT_TRUE(keychain.isAvailable()) << keychain.lastError().toStdString();
+    }
+    SecretServiceKeychain reopened(service, keys);
+    EXPECT_EQ(reopened.stringForKey("token"), std::nullopt);
+    EXPECT_EQ(reopened.stringForKey("email"), "new@example.com");
+    EXPECT_TRUE(reopened.setString("email", std::nullopt));
+    ASSERT_TRUE(reopened.waitForPendingWrites(10000));
+}
+
 TEST(SecretServiceKeychainFailure, AnUnreachableSecretServiceIsReportedNeverReplacedByPlainText)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -22,6 +22,8 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Fonts.h"
 #include "support/FakeNetworkStatusSource.h"
+#include "support/Wait.h"
+#include "platform/ui/Window.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,9 +100,9 @@ protected:
     void launchedBefore() { defaults->setBool(QStringLiteral("HasLaunchedOnce"), true); }
     void storeToken(const QString &token) { keychain->setString(QStringLiteral("token"), token); }
 
-    // Makes the delegate and launches it; `turn` runs the next turn of the loop (initializeApp).
-    // With virtual time (the default) the test moves time on by hand; with real time the next
-    // turn comes from the event loop.
+    // Makes the delegate and launches it; `turn` lets the window show its first frame and runs
+    // the turn of the loop after it (initializeApp). With virtual time (the default) the test
+    // moves time on by hand; with real time the next turn comes from the event loop.
     QVAppDelegate *launch(const QString &apiHost = {}, bool turn = true)
     {
         if (!time && virtualTime)
@@ -108,11 +110,21 @@ protected:
         delegate = std::make_unique<QVAppDelegate>();
         delegate->setApiHostOverride(apiHost);
         EXPECT_TRUE(delegate->didFinishLaunchingWithOptions({{QStringLiteral("source"), QStringLiteral("test")}}));
-        if (turn && time)
-            time->advance(0);
-        else if (turn)
-            QCoreApplication::processEvents();
+        if (turn)
+            showFirstFrameAndInitialize();
         return delegate.get();
+    }
+
+    // Waits for the window's first frame, then runs the turn that follows it (initializeApp).
+    void showFirstFrameAndInitialize()
+    {
+        platform::Window *window = delegate->window();
+        EXPECT_TRUE(testsupport::waitFor([window] { return window->hasShownFirstFrame(); }));
+        EXPECT_TRUE(testsupport::runPostedEvents());
+        if (time)
+            time->advance(0);
+        else
+            EXPECT_TRUE(testsupport::runPostedEvents());
     }
 
     static void flushDeletes()

@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -19,7 +20,7 @@ SecretServiceKeychain::SecretServiceKeychain(const QString &service, const QStri
     : m_service(service), m_keys(keys)
 {
     setParent(parent);
-    readAll(keys);
+    startReads(keys);
 }
 
 SecretServiceKeychain::~SecretServiceKeychain()
@@ -28,43 +29,98 @@ SecretServiceKeychain::~SecretServiceKeychain()
         QV_LOG("keychain closed with writes still pending");
 }
 
-void SecretServiceKeychain::readAll(const QStringList &keys)
+void SecretServiceKeychain::startReads(const QStringList &keys)
 {
     if (keys.isEmpty())
         return;
-    QEventLoop loop;
-    int pending = int(keys.size());
+    m_readsOut = QSet<QString>(keys.begin(), keys.end());
     for (const QString &key : keys) {
         auto *job = new QKeychain::ReadPasswordJob(m_service, this);
         job->setAutoDelete(false);
         job->setInsecureFallback(false);
         job->setKey(key);
-        connect(job, &QKeychain::Job::finished, this, [this, job, &pending, &loop](QKeychain::Job *) {
-            if (job->error() == QKeychain::NoError) {
-                QMutexLocker lock(&m_mutex);
-                m_values.insert(job->key(), job->textData());
-            } else if (job->error() != QKeychain::EntryNotFound) {
-                recordFailure(QStringLiteral("read"), job->key(), job->errorString());
-            }
-            job->deleteLater();
-            if (--pending == 0)
-                loop.quit();
-        });
+        connect(job, &QKeychain::Job::finished, this, &SecretServiceKeychain::readFinished);
         job->start();
     }
-    QTimer::singleShot(kReadTimeoutMs, &loop, &QEventLoop::quit);
-    if (pending > 0)
-        loop.exec();
-    if (pending > 0) {
-        recordFailure(QStringLiteral("read"), keys.join(QLatin1Char(',')), QStringLiteral("no answer in time"));
-        // Late answers must not touch the loop or the counter that are gone now.
-        for (QKeychain::ReadPasswordJob *job : findChildren<QKeychain::ReadPasswordJob *>())
-            job->disconnect(this);
+    // Start-up must not hang on a Secret Service that never answers.
+    QTimer::singleShot(kReadTimeoutMs, this, &SecretServiceKeychain::giveUpReads);
+}
+
+void SecretServiceKeychain::readFinished(QKeychain::Job *finished)
+{
+    auto *job = static_cast<QKeychain::ReadPasswordJob *>(finished);
+    job->deleteLater();
+    const QString key = job->key();
+    bool settled;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_readsOut.remove(key))
+            return; // given up already
+        if (job->error() == QKeychain::NoError && !m_setBeforeRead.contains(key))
+            m_values.insert(key, job->textData());
+        settled = m_readsOut.isEmpty();
     }
+    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
+        recordFailure(QStringLiteral("read"), key, job->errorString());
+    if (settled) {
+        QMutexLocker lock(&m_mutex);
+        m_setBeforeRead.clear();
+        m_readsSettled.wakeAll();
+        lock.unlock();
+        emit readsFinished();
+    }
+}
+
+void SecretServiceKeychain::giveUpReads()
+{
+    QStringList missing;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_readsOut.isEmpty())
+            return;
+        missing = QStringList(m_readsOut.begin(), m_readsOut.end());
+        m_readsOut.clear();
+        m_setBeforeRead.clear();
+    }
+    // Late answers must not count any more.
+    for (QKeychain::ReadPasswordJob *job : findChildren<QKeychain::ReadPasswordJob *>())
+        job->disconnect(this);
+    missing.sort();
+    recordFailure(QStringLiteral("read"), missing.join(QLatin1Char(',')), QStringLiteral("no answer in time"));
+    QMutexLocker lock(&m_mutex);
+    m_readsSettled.wakeAll();
+    lock.unlock();
+    emit readsFinished();
+}
+
+bool SecretServiceKeychain::readsSettled() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_readsOut.isEmpty();
+}
+
+void SecretServiceKeychain::waitForReads() const
+{
+    if (QThread::currentThread() != thread()) {
+        // The owner's thread settles them, at the latest at the time-out; should it be blocked,
+        // this gives up on its own after as long.
+        QDeadlineTimer deadline(kReadTimeoutMs);
+        QMutexLocker lock(&m_mutex);
+        while (!m_readsOut.isEmpty() && m_readsSettled.wait(&m_mutex, deadline)) {
+        }
+        return;
+    }
+    if (readsSettled())
+        return;
+    QEventLoop loop;
+    connect(this, &SecretServiceKeychain::readsFinished, &loop, &QEventLoop::quit);
+    if (!readsSettled())
+        loop.exec();
 }
 
 std::optional<QString> SecretServiceKeychain::stringForKey(const QString &key) const
 {
+    waitForReads();
     QMutexLocker lock(&m_mutex);
     auto it = m_values.constFind(key);
     if (it != m_values.constEnd())
@@ -85,6 +141,8 @@ bool SecretServiceKeychain::setString(const QString &key, const std::optional<QS
             m_values.remove(key);
         if (!m_keys.contains(key))
             m_keys.append(key);
+        if (m_readsOut.contains(key))
+            m_setBeforeRead.insert(key);
         m_writes.push_back({key, value});
         available = m_available;
     }
@@ -156,12 +214,14 @@ void SecretServiceKeychain::recordFailure(const QString &what, const QString &ke
 
 QString SecretServiceKeychain::lastError() const
 {
+    waitForReads();
     QMutexLocker lock(&m_mutex);
     return m_lastError;
 }
 
 bool SecretServiceKeychain::isAvailable() const
 {
+    waitForReads();
     QMutexLocker lock(&m_mutex);
     return m_available;
 }

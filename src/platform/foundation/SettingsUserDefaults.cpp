@@ -8,6 +8,12 @@ SettingsUserDefaults::SettingsUserDefaults(const QString &iniFilePath)
     : m_settings(iniFilePath.isEmpty() ? std::make_unique<QSettings>()
                                        : std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat))
 {
+    m_background.setMaxThreadCount(1);
+}
+
+SettingsUserDefaults::~SettingsUserDefaults()
+{
+    m_background.waitForDone();
 }
 
 QVariant SettingsUserDefaults::valueForKey(const QString &key) const
@@ -30,11 +36,13 @@ void SettingsUserDefaults::removeValueForKey(const QString &key)
 
 void SettingsUserDefaults::synchronize()
 {
-    QMutexLocker lock(&m_mutex);
-    m_settings->sync();
-    if (m_settings->status() != QSettings::NoError)
-        QV_LOG("user defaults not saved to %s (status %d)", qPrintable(m_settings->fileName()),
-               int(m_settings->status()));
+    m_background.start([this] {
+        QMutexLocker lock(&m_mutex);
+        m_settings->sync();
+        if (m_settings->status() != QSettings::NoError)
+            QV_LOG("user defaults not saved to %s (status %d)", qPrintable(m_settings->fileName()),
+                   int(m_settings->status()));
+    });
 }
 
 } // namespace platform

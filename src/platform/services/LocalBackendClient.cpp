@@ -63,9 +63,13 @@ void LocalBackendClient::saveLocked()
     record.insert(QStringLiteral("appId"), m_installation.appId);
     record.insert(QStringLiteral("clientKeyId"), m_installation.clientKeyId);
     record.insert(QStringLiteral("deviceToken"), m_installation.deviceToken);
-    QString error;
-    if (!Files::writeAtomically(installationPath(), QJsonDocument(record).toJson(), &error))
-        QV_LOG("installation not saved: %s", qPrintable(error));
+    // Written on the one background thread: a durable write may take long, and the launch
+    // asks for one before the first frame. Saves land in the order they were asked.
+    m_background.start([bytes = QJsonDocument(record).toJson()] {
+        QString error;
+        if (!Files::writeAtomically(installationPath(), bytes, &error))
+            QV_LOG("installation not saved: %s", qPrintable(error));
+    });
 }
 
 void LocalBackendClient::setApplicationId(const QString &appId, const QString &clientKey)

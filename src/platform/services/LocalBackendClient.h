@@ -9,7 +9,8 @@ namespace platform {
 
 // Nothing leaves the machine: the current installation is kept in "Backend/installation.json"
 // under the data folder (installation id, application id, a fingerprint of the client key, the
-// device token in hex) and every app opening is appended to "Backend/app-opens.jsonl".
+// device token in hex) and every app opening is appended to "Backend/app-opens.jsonl". The
+// record is held in memory and written in the background; the destructor waits for the writes.
 class LocalBackendClient : public BackendClient {
 public:
     LocalBackendClient();
@@ -32,6 +33,7 @@ private:
         QString deviceToken;
     };
     Installation &installationLocked();
+    // Queues a write of the record as it is now.
     void saveLocked();
 
     QMutex m_mutex;

@@ -5,6 +5,10 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <array>
+#include <future>
+#include <mutex>
+
 namespace platform {
 
 namespace {
@@ -28,8 +32,51 @@ QString addFont(const char *resource)
     return families.constLast();
 }
 
+constexpr std::size_t kFontCount = 3;
+using Families = std::array<QString, kFontCount>;
+
+const std::array<ShippedFont, kFontCount> &shippedFonts()
+{
+    static const std::array<ShippedFont, kFontCount> fonts{{
+        {":/fonts/OSP-DIN.ttf", Fonts::kHeading},
+        {":/fonts/Roboto-Light.ttf", Fonts::kText},
+        {":/fonts/DancingScript-Regular.otf", Fonts::kHandwriting},
+    }};
+    return fonts;
+}
+
+// The font database is thread-safe; the name substitutions are not, so only the files are read
+// on the worker and the names are mapped on the main thread.
+struct Registration {
+    std::once_flag started;
+    std::future<Families> families;
+    bool finished = false; // main thread only
+};
+
+Registration &registration()
+{
+    static auto *r = new Registration;
+    return *r;
+}
+
+// Waits for the files and maps the names, once.
+void finishRegistration()
+{
+    Registration &r = registration();
+    if (r.finished)
+        return;
+    r.finished = true;
+    const Families families = r.families.get();
+    for (std::size_t i = 0; i < kFontCount; ++i) {
+        const QString &designName = shippedFonts()[i].designName;
+        if (!families[i].isEmpty() && families[i] != designName)
+            QFont::insertSubstitution(designName, families[i]);
+    }
+}
+
 QFont sized(const QString &family, int pointSize)
 {
+    Fonts::registerAll();
     QFont font(family);
     font.setPixelSize(pointSize);
     return font;
@@ -37,23 +84,23 @@ QFont sized(const QString &family, int pointSize)
 
 } // namespace
 
+void Fonts::startRegistering()
+{
+    Registration &r = registration();
+    std::call_once(r.started, [&r] {
+        r.families = std::async(std::launch::async, [] {
+            Families families;
+            for (std::size_t i = 0; i < kFontCount; ++i)
+                families[i] = addFont(shippedFonts()[i].resource);
+            return families;
+        });
+    });
+}
+
 void Fonts::registerAll()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-
-    const ShippedFont fonts[] = {
-        {":/fonts/OSP-DIN.ttf", kHeading},
-        {":/fonts/Roboto-Light.ttf", kText},
-        {":/fonts/DancingScript-Regular.otf", kHandwriting},
-    };
-    for (const ShippedFont &font : fonts) {
-        const QString family = addFont(font.resource);
-        if (!family.isEmpty() && family != font.designName)
-            QFont::insertSubstitution(font.designName, family);
-    }
+    startRegistering();
+    finishRegistration();
 }
 
 QFont Fonts::din(int pointSize)

@@ -5,6 +5,8 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewHelpers.h"
 
+#include <QEvent>
+
 namespace platform {
 
 namespace {
@@ -109,6 +111,32 @@ void Window::makeKeyAndVisible()
         m_root->beginAppearance(true, false);
         m_root->endAppearance(false);
     }
+}
+
+void Window::afterFirstFrame(QObject *context, std::function<void()> fn)
+{
+    if (!context || !fn)
+        return;
+    if (m_firstFrameShown) {
+        QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+        return;
+    }
+    m_afterFirstFrame.append(FirstFrameCall{context, std::move(fn)});
+}
+
+bool Window::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The window's own paint event comes first in a frame and the frame goes to the screen
+    // before the loop's next turn, where the waiting calls run.
+    if (event->type() == QEvent::Paint && !m_firstFrameShown) {
+        m_firstFrameShown = true;
+        for (FirstFrameCall &call : std::exchange(m_afterFirstFrame, {})) {
+            if (call.context)
+                QMetaObject::invokeMethod(call.context.data(), std::move(call.fn), Qt::QueuedConnection);
+        }
+    }
+    return handled;
 }
 
 void Window::forgetRoot(ViewController *controller)

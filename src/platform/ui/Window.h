@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 namespace platform {
 
@@ -36,11 +38,27 @@ public:
 
     void makeKeyAndVisible();
 
+    // True once the window has painted its first frame on screen.
+    bool hasShownFirstFrame() const { return m_firstFrameShown; }
+    // Runs `fn` on a later turn of the loop, after the window's first frame is on screen (the
+    // next turn when it is already). Dropped when `context` is destroyed first.
+    void afterFirstFrame(QObject *context, std::function<void()> fn);
+
+protected:
+    bool event(QEvent *event) override;
+
 private:
     friend class ViewController;
     void forgetRoot(ViewController *controller);
 
+    struct FirstFrameCall {
+        QPointer<QObject> context;
+        std::function<void()> fn;
+    };
+
     QPointer<ViewController> m_root;
+    bool m_firstFrameShown = false;
+    QList<FirstFrameCall> m_afterFirstFrame;
 };
 
 } // namespace platform
