@@ -1,5 +1,6 @@
 // Entry point: hands control to the application loop with the application delegate.
 #include "app/QVAppDelegate.h"
+#include "app/VideoPage.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/ui/Fonts.h"
 #include "playback/QVAudioController.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     platform::Fonts::registerAll();
 
     QVAppDelegate::setAudioControllerFactory([] { return new QVAudioController; });
+    installVideoPage();
     QVAppDelegate delegate;
     QString host = parser.value(apiHost);
     if (host.isEmpty())
