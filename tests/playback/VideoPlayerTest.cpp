@@ -4,6 +4,7 @@
 
 #include "core/common/UtilityClass.h"
 #include "platform/ui/LoaderOverlay.h"
+#include "support/Touch.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -146,7 +147,12 @@ TEST_F(VideoPlayerTest, TheBlocksMenuListsBlocksByStartAndSeeksToTheOneChosen)
     EXPECT_EQ(screen->blocksTable()->rowCount(), times.size());
     screen->playOrPauseMovie(); // a block is chosen also while paused
     const QString shown = screen->playBackTimeLabel()->text();
-    screen->blocksTable()->didSelectRow(1);
+    // A finger on the second row of the turned menu: 20 points into the row, 100 along it.
+    auto *host = qobject_cast<QGraphicsView *>(screen->blocksMenu());
+    ASSERT_TRUE(host);
+    const int alongRow = 100;
+    const int intoMenu = 50 + 40 + 20;
+    Touch::tap(host->viewport(), QPoint(320 - intoMenu, alongRow));
     EXPECT_FALSE(screen->isBlocksMenuShown());
     EXPECT_NEAR(film(screen)->currentPlaybackTime(), double(times.at(1)), 0.001);
     EXPECT_FLOAT_EQ(screen->seekBar()->value(), float(times.at(1)));
@@ -439,6 +445,10 @@ TEST_F(VideoPlayerTest, BarsHideAfterTwoSecondsAndATapBetweenThemToggles)
         EXPECT_EQ(screen->isMenusHidden(), hidden) << tap.x;
         EXPECT_EQ(screen->topBar()->geometry(), hidden ? top.translated(50, 0) : top) << tap.x;
     }
+    // A finger on the film between the bars does the same.
+    Touch::tap(screen->overlay(), QPoint(160, 300));
+    advance(QVVideoPlayerViewController::kBarsDelayMs);
+    EXPECT_EQ(screen->isMenusHidden(), !hidden);
 }
 
 // A wireless output that comes or goes is taken up by the next five-second check.
