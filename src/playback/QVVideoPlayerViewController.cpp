@@ -165,6 +165,9 @@ QVVideoPlayerViewController::~QVVideoPlayerViewController()
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (m_player)
         disconnect(m_player.get(), nullptr, this, nullptr);
+    // A player let go without closing (never shown, say) must not leave the footer hidden.
+    if (isViewLoaded() && m_phase != Phase::Closed)
+        setAudioFooterVisibility(false);
 }
 
 QString QVVideoPlayerViewController::minutesAndSeconds(int seconds)

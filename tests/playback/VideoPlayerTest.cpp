@@ -4,6 +4,7 @@
 
 #include "core/common/UtilityClass.h"
 #include "platform/ui/LoaderOverlay.h"
+#include "platform/ui/ViewHelpers.h"
 #include "support/Touch.h"
 
 #include <QJsonArray>
@@ -476,6 +477,27 @@ TEST_F(VideoPlayerTest, TheRouteButtonFollowsTheOutputs)
     EXPECT_FALSE(screen->routeButtonView());
     EXPECT_EQ(screen->seekBar()->geometry(), plain);
     EXPECT_EQ(screen->bottomBar()->findChildren<platform::RouteButtonView *>().size(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A film screen that never comes up (the root screen already presents another) leaves no
+// footer hidden behind it.
+TEST_F(VideoPlayerTest, AFilmScreenThatNeverShowsLeavesTheFooterShown)
+{
+    auto *footer = new QWidget;
+    footer->setGeometry(0, 500, 320, 68);
+    platform::setViewTag(footer, QVAudioController::kTagMiniPlayer);
+    window->addSubview(footer);
+    window->rootViewController()->presentViewController(new platform::ViewController, false);
+    const Excersises first = tracks().first();
+    ClassPages::presentVideo({QUrl(first.video), classId, 0, "1." + first.name});
+    testsupport::flushDeletes();
+    EXPECT_FALSE(filmScreen());
+    EXPECT_TRUE(footer->isVisibleTo(window.get()));
+    window->rootViewController()->dismissViewController(false);
 }
 
 } // namespace
