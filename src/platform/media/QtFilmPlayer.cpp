@@ -9,8 +9,10 @@
 #include <QMediaPlayer>
 #include <QResizeEvent>
 #include <QVideoFrame>
+#include <QVideoFrameFormat>
 #include <QVideoSink>
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -49,10 +51,30 @@ private:
     QGraphicsVideoItem *m_item = nullptr;
 };
 
+namespace {
+// Qt's GStreamer video sink hands each frame to the main thread and gives up on the film ("Internal
+// data stream error") when the main thread is busy too long. The first frame drawn in a process
+// makes Qt Multimedia probe for a graphics backend, which can take longer than that: it is paid
+// here, once, before any film streams.
+void probeFrameConversionOnce()
+{
+    static bool probed = false;
+    if (std::exchange(probed, true))
+        return;
+    QVideoFrame frame(QVideoFrameFormat(QSize(2, 2), QVideoFrameFormat::Format_BGRA8888));
+    if (frame.map(QVideoFrame::WriteOnly)) {
+        std::fill_n(frame.bits(0), frame.mappedBytes(0), uchar(0));
+        frame.unmap();
+    }
+    (void)frame.toImage();
+}
+} // namespace
+
 QtFilmPlayer::QtFilmPlayer(const QUrl &url)
     : m_url(url), m_output(std::make_unique<QAudioOutput>()), m_player(std::make_unique<QMediaPlayer>()),
       m_view(new FilmView)
 {
+    probeFrameConversionOnce();
     m_item = m_view->item();
     m_player->setAudioOutput(m_output.get());
     m_player->setVideoOutput(m_item);
@@ -69,8 +91,15 @@ QtFilmPlayer::QtFilmPlayer(const QUrl &url)
     });
     connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this,
             [this] { emit playbackStateChanged(playbackState()); });
-    connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
-        QV_LOG("film player error: %s", qPrintable(text));
+    connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
+        QV_LOG("film player error %d: %s", int(error), qPrintable(text));
+        if (error == QMediaPlayer::ResourceError && m_runGoing && !m_endTold && !m_restarted) {
+            // Qt's video sink gives up on a film when the main thread was late for a frame; the
+            // film itself may be fine. One new start from where it stood, then the error counts.
+            m_restarted = true;
+            QMetaObject::invokeMethod(this, [this] { restartAfterStreamError(); }, Qt::QueuedConnection);
+            return;
+        }
         endReached(FinishReason::Error, text.isEmpty() ? QStringLiteral("The film cannot be played.") : text);
     });
 }
@@ -173,8 +202,24 @@ FilmPlayer::PlaybackState QtFilmPlayer::playbackState() const
     return PlaybackState::Stopped;
 }
 
+void QtFilmPlayer::restartAfterStreamError()
+{
+    if (!m_runGoing || m_endTold)
+        return;
+    m_resumeAtMs = m_player->position();
+    QV_LOG("film restarts at %lld ms", qlonglong(m_resumeAtMs));
+    m_player->stop();
+    m_player->setSource(QUrl());
+    m_player->setSource(m_url);
+    m_player->play();
+}
+
 void QtFilmPlayer::mediaStatusChanged()
 {
+    const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
+    if (m_resumeAtMs > 0 && (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)) {
+        m_player->setPosition(std::exchange(m_resumeAtMs, qint64(0)));
+    }
     LoadState state = m_loadState;
     switch (m_player->mediaStatus()) {
     case QMediaPlayer::NoMedia:

@@ -47,6 +47,7 @@ private:
     // before it is delivered drops it.
     void endReached(FinishReason reason, const QString &description);
     void startRun();
+    void restartAfterStreamError();
 
     const QUrl m_url;
     std::unique_ptr<QAudioOutput> m_output; // before the player: the player goes first
@@ -59,6 +60,8 @@ private:
     bool m_endTold = false;
     quint64 m_run = 0;
     int m_framesArrived = 0;
+    bool m_restarted = false;   // a film gets one new start after a failed stream
+    qint64 m_resumeAtMs = 0;
 };
 
 } // namespace platform
