@@ -11,6 +11,8 @@
 #include "playback/ClassPlayback.h"
 #include "support/RecordingAnalyticsRouter.h"
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -28,6 +30,8 @@
 
 namespace {
 
+using bench::pollUntil;
+
 constexpr int kClassId = 9001;
 constexpr int kShortSeconds = 2;
 constexpr int kLongSeconds = 30;
@@ -44,25 +48,6 @@ double cpuSeconds(int who)
     getrusage(who, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(' ', 0, 2) : QString();
-}
-
-// Turns the event loop until `done` holds (or `ms` pass); true when it held.
-bool pollUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
 }
 
 // Lets the event loop idle for `ms`, or until `done` is called.
@@ -271,19 +256,10 @@ BENCHMARK(BM_GstPlayPlays30s)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::pinMediaBackend();
-    QApplication app(argc, argv);
-    const QString loadBefore = loadAverage();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("machine load (1, 5, 15 min): %s before, %s after, on %d cores\n", qPrintable(loadBefore),
-                qPrintable(loadAverage()), QThread::idealThreadCount());
-    if (g_ourCpuPercent >= 0 && g_gstCpuPercent >= 0)
-        std::printf("30 s of audio: the player %.1f%% of a core (%.0f ms beyond the audio), gst-play-1.0 %.1f%% "
-                    "(%.0f ms beyond)\n",
-                    g_ourCpuPercent, g_ourOverheadMs, g_gstCpuPercent, g_gstOverheadMs);
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] {
+        if (g_ourCpuPercent >= 0 && g_gstCpuPercent >= 0)
+            std::printf("30 s of audio: the player %.1f%% of a core (%.0f ms beyond the audio), gst-play-1.0 %.1f%% "
+                        "(%.0f ms beyond)\n",
+                        g_ourCpuPercent, g_ourOverheadMs, g_gstCpuPercent, g_gstOverheadMs);
+    });
 }

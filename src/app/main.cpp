@@ -2,6 +2,7 @@
 #include "app/QVAppDelegate.h"
 #include "app/QVRootViewController.h"
 #include "platform/foundation/StartupTrace.h"
+#include "app/VideoPage.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageAssets.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     platform::ImageAssets::preload(QVRootViewController::launchImageName());
 
     QVAppDelegate::installPlaybackScreens();
+    installVideoPage();
     QVAppDelegate delegate;
     QString host = parser.value(apiHost);
     if (host.isEmpty())

@@ -1,5 +1,6 @@
 // The sample content server as a client sees it: the member API, the media, the scripted faults
 // and what the server records.
+#include "MediaFactory.h"
 #include "SampleServer.h"
 
 #include <QElapsedTimer>
@@ -355,6 +356,20 @@ TEST_F(SampleServerTest, EveryMediaAddressServesDecodableContent)
             const QByteArray jpeg = body.mid(frame + 8, le32(body, int(frame) + 4));
             EXPECT_FALSE(QImage::fromData(jpeg, "JPEG").isNull());
             EXPECT_TRUE(body.contains("idx1"));
+        }
+    }
+}
+
+// A block's start is a place in its track's film: the player seeks there from the blocks menu.
+TEST_F(SampleServerTest, BlocksStartInsideTheirFilms)
+{
+    const sample::Catalogue &catalogue = server.catalogue();
+    ASSERT_FALSE(catalogue.tracks.isEmpty());
+    for (const sample::Track &track : catalogue.tracks) {
+        EXPECT_FALSE(track.blocks.isEmpty()) << track.id;
+        for (const sample::Block &block : track.blocks) {
+            EXPECT_GE(block.time, 0) << track.id;
+            EXPECT_LT(block.time, sample::MediaFactory::kVideoSeconds - 2) << track.id << " " << block.name.toStdString();
         }
     }
 }

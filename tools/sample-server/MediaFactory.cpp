@@ -125,8 +125,13 @@ QByteArray MediaFactory::videoAvi(const QString &title, const QList<QPair<QStrin
         QImage frame = background;
         QPainter p(&frame);
         p.fillRect(QRect(10, 160, 300 * (f + 1) / frames, 8), Qt::white);
+        // A square that crosses the picture every two seconds: a grabbed frame shows motion.
+        const int sweep = 2 * kVideoFps;
+        p.fillRect(QRect(10 + 190 * (f % sweep) / (sweep - 1), 4, 24, 16), QColor(255, 230, 0));
         drawText(p, QRect(10, 80, 300, 40), 32, true, clock(second));
         drawText(p, QRect(10, 120, 300, 30), 18, false, block);
+        // The frame's number, so a picture tells where the film stands to the frame.
+        drawText(p, QRect(230, 2, 85, 20), 14, false, QStringLiteral("#%1").arg(f, 3, 10, QLatin1Char('0')));
         p.end();
         avi.addFrame(encode(frame, "JPEG", 70));
     }

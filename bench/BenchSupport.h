@@ -1,0 +1,56 @@
+#pragma once
+// Small helpers the benchmark programs share.
+#include "platform/media/MediaBackend.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QString>
+#include <QThread>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
+
+namespace bench {
+
+// The machine's load average over 1, 5 and 15 minutes, as /proc/loadavg gives it.
+inline QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(' ', 0, 2) : QString();
+}
+
+// Turns the event loop until `done` holds (or `ms` pass); true when it held.
+inline bool pollUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+}
+
+// The program's main: an offscreen application with the media backend pinned, the benchmarks
+// asked for on the command line, the machine's load before and after, then `report`.
+inline int runBenchmarks(int argc, char **argv, const std::function<void()> &report)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::pinMediaBackend();
+    QApplication app(argc, argv);
+    const QString loadBefore = loadAverage();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("machine load (1, 5, 15 min): %s before, %s after, on %d cores\n", qPrintable(loadBefore),
+                qPrintable(loadAverage()), QThread::idealThreadCount());
+    report();
+    return 0;
+}
+
+} // namespace bench

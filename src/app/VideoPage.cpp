@@ -1,0 +1,14 @@
+#include "app/VideoPage.h"
+
+#include "library/ClassPages.h"
+#include "playback/QVVideoPlayerViewController.h"
+
+void installVideoPage()
+{
+    ClassPages::setVideoFactory([](const ClassPages::VideoRequest &request) -> platform::ViewController * {
+        auto *player = new QVVideoPlayerViewController;
+        player->setUpMoviePlayerWithURL(request.url, int(request.classId), request.trackIndex);
+        player->setCaption(request.caption);
+        return player;
+    });
+}

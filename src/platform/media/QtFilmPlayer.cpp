@@ -1,0 +1,270 @@
+#include "platform/media/QtFilmPlayer.h"
+
+#include "platform/foundation/Log.h"
+
+#include <QAudioOutput>
+#include <QGraphicsScene>
+#include <QGraphicsVideoItem>
+#include <QGraphicsView>
+#include <QMediaPlayer>
+#include <QResizeEvent>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+#include <QVideoSink>
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+
+// Shows the video item turned a quarter turn over the whole view: the film's top runs along
+// the view's right edge, as a portrait screen held in landscape shows it.
+class FilmView : public QGraphicsView {
+public:
+    FilmView()
+    {
+        setScene(&m_scene);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setBackgroundBrush(Qt::black);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setFocusPolicy(Qt::NoFocus);
+        m_item = new QGraphicsVideoItem;
+        // Fills the screen; what overflows is cut, as the film screens want.
+        m_item->setAspectRatioMode(Qt::KeepAspectRatioByExpanding);
+        m_scene.addItem(m_item); // the scene owns it
+    }
+    QGraphicsVideoItem *item() const { return m_item; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QGraphicsView::resizeEvent(event);
+        const QSize size = event->size();
+        m_scene.setSceneRect(0, 0, size.width(), size.height());
+        m_item->setSize(QSizeF(size.height(), size.width()));
+        m_item->setTransform(QTransform().translate(size.width(), 0).rotate(90));
+    }
+
+private:
+    QGraphicsScene m_scene;
+    QGraphicsVideoItem *m_item = nullptr;
+};
+
+namespace {
+// Qt's GStreamer video sink hands each frame to the main thread and gives up on the film ("Internal
+// data stream error") when the main thread is busy too long. The first frame drawn in a process
+// makes Qt Multimedia probe for a graphics backend, which can take longer than that: it is paid
+// here, once, before any film streams.
+void probeFrameConversionOnce()
+{
+    static bool probed = false;
+    if (std::exchange(probed, true))
+        return;
+    QVideoFrame frame(QVideoFrameFormat(QSize(2, 2), QVideoFrameFormat::Format_BGRA8888));
+    if (frame.map(QVideoFrame::WriteOnly)) {
+        std::fill_n(frame.bits(0), frame.mappedBytes(0), uchar(0));
+        frame.unmap();
+    }
+    (void)frame.toImage();
+}
+} // namespace
+
+QtFilmPlayer::QtFilmPlayer(const QUrl &url)
+    : m_url(url), m_output(std::make_unique<QAudioOutput>()), m_player(std::make_unique<QMediaPlayer>()),
+      m_view(new FilmView)
+{
+    probeFrameConversionOnce();
+    m_item = m_view->item();
+    m_player->setAudioOutput(m_output.get());
+    m_player->setVideoOutput(m_item);
+    connect(m_item->videoSink(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+        if (!frame.isValid())
+            return;
+        ++m_framesArrived;
+        emit frameArrived();
+    });
+    connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, [this] { mediaStatusChanged(); });
+    connect(m_player.get(), &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
+        if (ms > 0)
+            emit durationAvailable(double(ms) / 1000.0);
+    });
+    connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this,
+            [this] { emit playbackStateChanged(playbackState()); });
+    connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
+        QV_LOG("film player error %d: %s", int(error), qPrintable(text));
+        if (error == QMediaPlayer::ResourceError && m_runGoing && !m_endTold && !m_restarted) {
+            // Qt's video sink gives up on a film when the main thread was late for a frame; the
+            // film itself may be fine. One new start from where it stood, then the error counts.
+            m_restarted = true;
+            QMetaObject::invokeMethod(this, [this] { restartAfterStreamError(); }, Qt::QueuedConnection);
+            return;
+        }
+        endReached(FinishReason::Error, text.isEmpty() ? QStringLiteral("The film cannot be played.") : text);
+    });
+}
+
+QtFilmPlayer::~QtFilmPlayer()
+{
+    // The media player may still signal while it winds down; this object is half gone by then.
+    disconnect(m_player.get(), nullptr, this, nullptr);
+    if (m_item)
+        disconnect(m_item->videoSink(), nullptr, this, nullptr);
+    m_player->stop();
+    m_player->setVideoOutput(static_cast<QObject *>(nullptr));
+    delete m_view.data();
+}
+
+QWidget *QtFilmPlayer::view() const
+{
+    return m_view.data();
+}
+
+void QtFilmPlayer::setSourceOnce()
+{
+    if (m_sourceSet)
+        return;
+    m_sourceSet = true;
+    if (!m_url.isValid() || !(m_url.scheme() == QLatin1String("http") || m_url.scheme() == QLatin1String("https"))) {
+        QV_LOG("not a film address: %s", qPrintable(m_url.toDisplayString()));
+        endReached(FinishReason::Error, QStringLiteral("The film's address is not valid."));
+        return;
+    }
+    m_player->setSource(m_url);
+}
+
+void QtFilmPlayer::prepareToPlay()
+{
+    setSourceOnce();
+}
+
+void QtFilmPlayer::startRun()
+{
+    ++m_run;
+    m_endTold = false;
+}
+
+void QtFilmPlayer::play()
+{
+    setSourceOnce();
+    if (m_player->source().isEmpty())
+        return; // an address that cannot be played: its end was told
+    if (m_player->mediaStatus() == QMediaPlayer::EndOfMedia)
+        m_player->setPosition(0);
+    startRun();
+    m_runGoing = true;
+    m_player->play();
+}
+
+void QtFilmPlayer::pause()
+{
+    if (m_player->playbackState() == QMediaPlayer::PlayingState)
+        m_player->pause();
+}
+
+void QtFilmPlayer::stop()
+{
+    const bool going = m_runGoing
+        && (m_player->playbackState() == QMediaPlayer::PlayingState || m_player->playbackState() == QMediaPlayer::PausedState);
+    m_player->stop();
+    if (going)
+        endReached(FinishReason::ClosedByUser, {});
+}
+
+double QtFilmPlayer::currentPlaybackTime() const
+{
+    return double(m_player->position()) / 1000.0;
+}
+
+void QtFilmPlayer::setCurrentPlaybackTime(double seconds)
+{
+    double to = std::max(seconds, 0.0);
+    if (duration() > 0)
+        to = std::min(to, duration());
+    m_player->setPosition(qint64(to * 1000.0));
+}
+
+double QtFilmPlayer::duration() const
+{
+    return double(std::max<qint64>(m_player->duration(), 0)) / 1000.0;
+}
+
+FilmPlayer::PlaybackState QtFilmPlayer::playbackState() const
+{
+    switch (m_player->playbackState()) {
+    case QMediaPlayer::PlayingState:
+        return PlaybackState::Playing;
+    case QMediaPlayer::PausedState:
+        return PlaybackState::Paused;
+    case QMediaPlayer::StoppedState:
+        break;
+    }
+    return PlaybackState::Stopped;
+}
+
+void QtFilmPlayer::restartAfterStreamError()
+{
+    if (!m_runGoing || m_endTold)
+        return;
+    m_resumeAtMs = m_player->position();
+    QV_LOG("film restarts at %lld ms", qlonglong(m_resumeAtMs));
+    m_player->stop();
+    m_player->setSource(QUrl());
+    m_player->setSource(m_url);
+    m_player->play();
+}
+
+void QtFilmPlayer::mediaStatusChanged()
+{
+    const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
+    if (m_resumeAtMs > 0 && (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)) {
+        m_player->setPosition(std::exchange(m_resumeAtMs, qint64(0)));
+    }
+    LoadState state = m_loadState;
+    switch (m_player->mediaStatus()) {
+    case QMediaPlayer::NoMedia:
+    case QMediaPlayer::LoadingMedia:
+        state = LoadStateUnknown;
+        break;
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::BufferedMedia:
+        state = LoadStatePlayable | LoadStatePlaythroughOK;
+        break;
+    case QMediaPlayer::BufferingMedia:
+    case QMediaPlayer::StalledMedia:
+        state = LoadStateStalled;
+        break;
+    case QMediaPlayer::EndOfMedia:
+        endReached(FinishReason::Ended, {});
+        return;
+    case QMediaPlayer::InvalidMedia:
+        endReached(FinishReason::Error, m_player->errorString().isEmpty() ? QStringLiteral("The film cannot be played.")
+                                                                          : m_player->errorString());
+        return;
+    }
+    if (state == m_loadState)
+        return;
+    m_loadState = state;
+    emit loadStateChanged(state);
+}
+
+void QtFilmPlayer::endReached(FinishReason reason, const QString &description)
+{
+    m_runGoing = false;
+    if (m_endTold)
+        return;
+    m_endTold = true;
+    // Later, from the event loop: the receiver may destroy this player, and with it the media
+    // player whose signal is being delivered now. Dropped when this player dies first or a new
+    // run began meanwhile.
+    const quint64 run = m_run;
+    QMetaObject::invokeMethod(
+        this,
+        [this, run, reason, description] {
+            if (run == m_run)
+                emit finished(reason, description);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace platform

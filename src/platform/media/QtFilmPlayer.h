@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/media/FilmPlayer.h"
+
+#include <QPointer>
+#include <memory>
+
+class QAudioOutput;
+class QGraphicsVideoItem;
+class QMediaPlayer;
+
+namespace platform {
+
+class FilmView;
+
+// The real film player: QMediaPlayer (GStreamer backend, see pinMediaBackend()) streaming into a
+// QGraphicsVideoItem, turned a quarter turn in a QGraphicsView. The item paints through QPainter,
+// so the film also renders on the offscreen platform, and grab() of the view shows the frame.
+class QtFilmPlayer : public FilmPlayer {
+    Q_OBJECT
+public:
+    explicit QtFilmPlayer(const QUrl &url);
+    ~QtFilmPlayer() override;
+
+    QUrl url() const override { return m_url; }
+    QWidget *view() const override;
+    void prepareToPlay() override;
+    void play() override;
+    void pause() override;
+    void stop() override;
+    double currentPlaybackTime() const override;
+    void setCurrentPlaybackTime(double seconds) override;
+    double duration() const override;
+    LoadState loadState() const override { return m_loadState; }
+    PlaybackState playbackState() const override;
+
+    // Frames the pipeline handed to the view so far (the benchmark and tests wait on it).
+    int framesArrived() const { return m_framesArrived; }
+
+signals:
+    void frameArrived();
+
+private:
+    void setSourceOnce();
+    void mediaStatusChanged();
+    // Tells one end of the current run, later, from the event loop; a play or a seek made
+    // before it is delivered drops it.
+    void endReached(FinishReason reason, const QString &description);
+    void startRun();
+    void restartAfterStreamError();
+
+    const QUrl m_url;
+    std::unique_ptr<QAudioOutput> m_output; // before the player: the player goes first
+    std::unique_ptr<QMediaPlayer> m_player;
+    QPointer<FilmView> m_view;               // owns the video item
+    QGraphicsVideoItem *m_item = nullptr;
+    LoadState m_loadState = LoadStateUnknown;
+    bool m_sourceSet = false;
+    bool m_runGoing = false;  // play() was asked and no end was told since
+    bool m_endTold = false;
+    quint64 m_run = 0;
+    int m_framesArrived = 0;
+    bool m_restarted = false;   // a film gets one new start after a failed stream
+    qint64 m_resumeAtMs = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,153 @@
+// The film player on the real platform player (Qt Multimedia on GStreamer), streaming the sample
+// server's films over loopback into the turned video item, rendered offscreen and grabbed.
+#include "support/FilmPlayerFixture.h"
+
+#include "core/common/UtilityClass.h"
+#include "platform/media/QtFilmPlayer.h"
+#include "platform/ui/LoaderOverlay.h"
+
+#include <QDir>
+#include <QImage>
+
+using namespace filmtest;
+
+namespace {
+
+class RealFilmTest : public FilmPlayerFixture {
+protected:
+    bool realFilm() const override { return true; }
+
+    platform::QtFilmPlayer *realPlayer(QVVideoPlayerViewController *screen) const
+    {
+        return screen ? qobject_cast<platform::QtFilmPlayer *>(screen->moviePlayer()) : nullptr;
+    }
+    // The film's picture once a frame newer than those seen so far has come.
+    QImage nextFrame(platform::QtFilmPlayer *player)
+    {
+        const int seen = player->framesArrived();
+        EXPECT_TRUE(testsupport::waitFor([&] { return player->framesArrived() > seen; }));
+        testsupport::runPostedEvents(); // the item repaints from the event loop
+        return player->view()->grab().toImage();
+    }
+    // Pixels of the moving square (yellow) in a picture.
+    static int squarePixels(const QImage &image)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2) {
+                const QColor c = image.pixelColor(x, y);
+                count += (c.red() > 200 && c.green() > 180 && c.blue() < 90) ? 1 : 0;
+            }
+        return count;
+    }
+    static void save(const QImage &image, const QString &name)
+    {
+        QDir().mkpath(QStringLiteral("/tmp/film-shots"));
+        image.save(QStringLiteral("/tmp/film-shots/%1.png").arg(name));
+    }
+
+    const int classId = 4001;
+};
+
+TEST_F(RealFilmTest, StreamsTheFirstTrackPlaysPausesAndSeeks)
+{
+    QVVideoPlayerViewController *screen = openFilmFromClassScreen(classId);
+    ASSERT_TRUE(screen);
+    platform::QtFilmPlayer *player = realPlayer(screen);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->url(), QUrl(storedTracks(classId).first().video));
+
+    // Loaded: the loader goes, the slider takes the film's length, pictures come.
+    ASSERT_TRUE(testsupport::waitFor([&] { return player->currentPlaybackTime() > 1.0; }));
+    EXPECT_FALSE(UtilityClass::activityIndicatorView()->isShowing());
+    EXPECT_NEAR(player->duration(), 24.0, 0.3);
+    EXPECT_NEAR(screen->seekBar()->maximumValue(), 24.0, 0.3);
+    const QImage first = nextFrame(player);
+    save(first, "real-playing");
+    EXPECT_EQ(first.size(), QSize(320, 568));
+    EXPECT_GT(squarePixels(first), 20) << "the film's picture is on screen";
+    const QImage later = nextFrame(player);
+    EXPECT_NE(first, later) << "the picture moves";
+    ASSERT_TRUE(testsupport::waitFor([&] { return screen->playBackTimeLabel()->text() == "00:01"; }));
+
+    // Pause holds the position; play goes on from it.
+    screen->playAndPauseButton()->click();
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return player->playbackState() == platform::FilmPlayer::PlaybackState::Paused; }));
+    const double pausedAt = player->currentPlaybackTime();
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    EXPECT_NEAR(player->currentPlaybackTime(), pausedAt, 0.05);
+    screen->playAndPauseButton()->click();
+    ASSERT_TRUE(testsupport::waitFor([&] { return player->currentPlaybackTime() > pausedAt + 0.3; }));
+
+    // The slider lifted at 15 s moves the film there.
+    screen->seekBar()->setValue(15);
+    screen->stopSeekingMoviePlayer();
+    ASSERT_TRUE(testsupport::waitFor([&] { return player->currentPlaybackTime() >= 15.0; }));
+    EXPECT_LT(player->currentPlaybackTime(), 18.0);
+    save(nextFrame(player), "real-after-seek");
+
+    // A block chosen from the menu: the film goes to its start.
+    ASSERT_FALSE(screen->arrayBlocks().isEmpty());
+    const double blockStart = double(*screen->arrayBlocks().at(1).time);
+    screen->showTableView();
+    screen->blocksTable()->didSelectRow(1);
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        const double t = player->currentPlaybackTime();
+        return t >= blockStart && t < blockStart + 2.0;
+    }));
+    EXPECT_TRUE(alerts().isEmpty());
+}
+
+TEST_F(RealFilmTest, TheEndOfTheFilmStopsTheScreenOnIt)
+{
+    QVVideoPlayerViewController *screen = openFilmFromClassScreen(classId);
+    platform::QtFilmPlayer *player = realPlayer(screen);
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(testsupport::waitFor([&] { return player->duration() > 0 && player->framesArrived() > 0; }));
+    player->setCurrentPlaybackTime(player->duration() - 0.8);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !eventsNamed("VIDEO_PLAYED").isEmpty(); }));
+    EXPECT_EQ(eventsNamed("VIDEO_PLAYED").size(), 1);
+    EXPECT_FALSE(screen->isMoviePlaying());
+    EXPECT_EQ(screen->playBackTimeLabel()->text(), "00:00");
+    EXPECT_EQ(filmScreen(), screen);
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    EXPECT_EQ(eventsNamed("VIDEO_PLAYED").size(), 1) << "one end, one record";
+    EXPECT_TRUE(alerts().isEmpty());
+}
+
+TEST_F(RealFilmTest, ABrokenFilmShowsTheErrorAndTheScreenStays)
+{
+    const Excersises first = storedTracks(classId).first();
+    sample::Script broken;
+    broken.status = 200;
+    broken.body = QByteArray("RIFF\x10\x00\x00\x00" "AVI LIST", 16) + QByteArray(8000, '\x5a');
+    broken.contentType = "video/x-msvideo";
+    server->script(server->catalogue().findTrack(int(*first.track_id))->videoPath(), broken);
+
+    QVVideoPlayerViewController *screen = openFilmFromClassScreen(classId);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !alerts().isEmpty(); }));
+    EXPECT_EQ(alerts().first().title, "Error");
+    EXPECT_FALSE(alerts().first().message.isEmpty());
+    EXPECT_EQ(filmScreen(), screen);
+    EXPECT_FALSE(screen->isMoviePlaying());
+    EXPECT_FALSE(UtilityClass::activityIndicatorView()->isShowing());
+}
+
+TEST_F(RealFilmTest, ANetworkChangeWhilePlayingClosesIt)
+{
+    QVVideoPlayerViewController *screen = openFilmFromClassScreen(classId);
+    platform::QtFilmPlayer *player = realPlayer(screen);
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(testsupport::waitFor([&] { return player->framesArrived() > 0; }));
+    QPointer<platform::QtFilmPlayer> film(player);
+    network->change(testsupport::FakeNetworkStatusSource::ReachableViaCellular);
+    EXPECT_FALSE(filmScreen());
+    testsupport::flushDeletes();
+    EXPECT_FALSE(film);
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    EXPECT_TRUE(eventsNamed("VIDEO_PLAYED").isEmpty());
+}
+
+} // namespace

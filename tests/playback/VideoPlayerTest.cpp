@@ -1,0 +1,503 @@
+// The film player's logic on a film double under virtual time: opening, the controls, the
+// blocks menu, track steps, the ends of films, errors, stalls, the route button and closing.
+#include "support/FilmPlayerFixture.h"
+
+#include "core/common/UtilityClass.h"
+#include "platform/ui/LoaderOverlay.h"
+#include "platform/ui/ViewHelpers.h"
+#include "support/Touch.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace filmtest;
+using FinishReason = platform::FilmPlayer::FinishReason;
+
+namespace {
+
+class VideoPlayerTest : public FilmPlayerFixture {
+protected:
+    const int classId = 4001;
+
+    bool loaderShowing() const
+    {
+        platform::LoaderOverlay *loader = UtilityClass::activityIndicatorView();
+        return loader && loader->isShowing();
+    }
+    int videoEvents() const { return int(eventsNamed("VIDEO_PLAYED").size()); }
+    QList<Excersises> tracks() const { return storedTracks(classId); }
+    QVVideoPlayerViewController *openPlaying()
+    {
+        QVVideoPlayerViewController *screen = openFilmFromClassScreen(classId);
+        EXPECT_TRUE(screen);
+        load();
+        return screen;
+    }
+};
+
+TEST_F(VideoPlayerTest, TheClassScreenOpensTheFirstTracksFilmAndItPlays)
+{
+    QVVideoPlayerViewController *screen = openFilmFromClassScreen(classId);
+    ASSERT_TRUE(screen);
+    const Excersises first = tracks().first();
+    EXPECT_EQ(films->requestedUrls(), QList<QUrl>{QUrl(videoUrl(int(*first.track_id)))});
+    EXPECT_EQ(screen->currentTrackNo(), 0);
+    EXPECT_EQ(screen->playingMovieNameLabel()->text(), "1." + first.name);
+    EXPECT_EQ(screen->captionLabel()->text(), "1." + first.name);
+    EXPECT_TRUE(screen->isMoviePlaying());
+    EXPECT_EQ(screen->playPauseImageName(), "pause-button.png");
+    EXPECT_TRUE(loaderShowing());
+    EXPECT_EQ(UtilityClass::activityIndicatorView()->text(), "Loading...");
+    EXPECT_TRUE(UtilityClass::activityIndicatorView()->isQuarterTurned());
+
+    load();
+    EXPECT_FALSE(loaderShowing());
+    EXPECT_FLOAT_EQ(screen->seekBar()->maximumValue(), float(testsupport::FakeFilmPlayerFactory::kDefaultDuration));
+    EXPECT_TRUE(screen->playbackTimer().isActive());
+    advance(3150);
+    EXPECT_EQ(screen->playBackTimeLabel()->text(), "00:03");
+    EXPECT_NEAR(screen->seekBar()->value(), 3.1, 0.06);
+}
+
+TEST_F(VideoPlayerTest, PauseAndPlay)
+{
+    QVVideoPlayerViewController *screen = openPlaying();
+    testsupport::FakeFilmPlayer *player = film(screen);
+    ASSERT_TRUE(player);
+    advance(2000);
+    screen->playAndPauseButton()->click();
+    EXPECT_FALSE(screen->isMoviePlaying());
+    EXPECT_EQ(screen->playPauseImageName(), "play-button.png");
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_FALSE(screen->playbackTimer().isActive());
+    advance(5000);
+    EXPECT_NEAR(player->currentPlaybackTime(), 2.0, 0.001);
+    EXPECT_EQ(screen->playBackTimeLabel()->text(), "00:02");
+
+    screen->playAndPauseButton()->click();
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(screen->playPauseImageName(), "pause-button.png");
+    advance(1000);
+    EXPECT_EQ(screen->playBackTimeLabel()->text(), "00:03");
+}
+
+TEST_F(VideoPlayerTest, TheSliderSeeksWhilePlayingOnly)
+{
+    QVVideoPlayerViewController *screen = openPlaying();
+    testsupport::FakeFilmPlayer *player = film(screen);
+    screen->seekBar()->setValue(12.5);
+    screen->seekMoviePlayer();
+    EXPECT_FALSE(screen->playbackTimer().isActive());
+    screen->stopSeekingMoviePlayer();
+    EXPECT_TRUE(player->calls().contains("seek 12.5"));
+    EXPECT_TRUE(screen->playbackTimer().isActive());
+    EXPECT_NEAR(player->currentPlaybackTime(), 12.5, 0.001);
+
+    screen->playOrPauseMovie();
+    screen->seekBar()->setValue(20);
+    screen->stopSeekingMoviePlayer();
+    EXPECT_FALSE(player->calls().contains("seek 20"));
+    EXPECT_NEAR(player->currentPlaybackTime(), 12.5, 0.001);
+    EXPECT_FLOAT_EQ(screen->seekBar()->value(), 20);
+}
+
+// The store yields blocks in the order the answer listed them: the menu sorts them by start.
+TEST_F(VideoPlayerTest, TheBlocksMenuListsBlocksByStartAndSeeksToTheOneChosen)
+{
+    // Map the catalogue again with the first track's blocks listed last first.
+    QJsonDocument doc = QJsonDocument::fromJson(server->catalogue().releasesJson(server->baseUrl()));
+    const qint64 firstId = *tracks().first().track_id;
+    std::function<QJsonValue(QJsonValue)> reverseBlocks = [&](QJsonValue value) -> QJsonValue {
+        if (value.isArray()) {
+            QJsonArray out;
+            for (const QJsonValue &v : value.toArray())
+                out.append(reverseBlocks(v));
+            return out;
+        }
+        if (!value.isObject())
+            return value;
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            it.value() = reverseBlocks(it.value());
+        if (object.value("track_id").toInteger() == firstId && object.contains("blocks")) {
+            QJsonArray blocks = object.value("blocks").toArray();
+            QJsonArray reversed;
+            for (qsizetype i = blocks.size() - 1; i >= 0; --i)
+                reversed.append(blocks.at(i));
+            object.insert("blocks", reversed);
+        }
+        return object;
+    };
+    const QByteArray reversed = QJsonDocument(reverseBlocks(doc.object()).toObject()).toJson();
+    ASSERT_TRUE(ObjectMapper(CoreDataManager::sharedInstance()).mapReleases(reversed).success);
+    const QList<Blocks> stored = CoreDataManager::instance().blocks_in_excersises(tracks().first());
+    ASSERT_GE(stored.size(), 2);
+    ASSERT_GT(stored.first().time, stored.last().time) << "the store should yield them out of order";
+
+    QVVideoPlayerViewController *screen = openPlaying();
+    QList<qint64> times;
+    for (const Blocks &block : screen->arrayBlocks())
+        times << *block.time;
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+    EXPECT_EQ(times.size(), stored.size());
+    EXPECT_TRUE(screen->menuButton()->isVisibleTo(screen->topBar()));
+
+    screen->menuButton()->click();
+    EXPECT_TRUE(screen->isBlocksMenuShown());
+    EXPECT_EQ(screen->blocksTable()->rowCount(), times.size());
+    screen->playOrPauseMovie(); // a block is chosen also while paused
+    const QString shown = screen->playBackTimeLabel()->text();
+    // A finger on the second row of the turned menu: 20 points into the row, 100 along it.
+    auto *host = qobject_cast<QGraphicsView *>(screen->blocksMenu());
+    ASSERT_TRUE(host);
+    const int alongRow = 100;
+    const int intoMenu = 50 + 40 + 20;
+    Touch::tap(host->viewport(), QPoint(320 - intoMenu, alongRow));
+    EXPECT_FALSE(screen->isBlocksMenuShown());
+    EXPECT_NEAR(film(screen)->currentPlaybackTime(), double(times.at(1)), 0.001);
+    EXPECT_FLOAT_EQ(screen->seekBar()->value(), float(times.at(1)));
+    EXPECT_EQ(screen->playBackTimeLabel()->text(), shown); // moves again with the ticks of play
+    screen->playOrPauseMovie();
+    advance(100);
+    EXPECT_EQ(screen->playBackTimeLabel()->text(), QVVideoPlayerViewController::minutesAndSeconds(int(times.at(1))));
+}
+
+// Next and previous at both ends of the class, with the event for the track being left.
+TEST_F(VideoPlayerTest, TrackStepsAndTheEndsOfTheClass)
+{
+    const QList<Excersises> all = tracks();
+    ASSERT_GE(all.size(), 2);
+    QVVideoPlayerViewController *screen = openPlaying();
+    QPointer<testsupport::FakeFilmPlayer> first = film(screen);
+    advance(4000);
+
+    struct Step {
+        const char *what;
+        bool forward;
+        int expectedIndex;
+        bool newFilm;
+    };
+    const int last = int(all.size()) - 1;
+    QList<Step> steps{{"previous on the first", false, 0, false}};
+    for (int i = 1; i <= last; ++i)
+        steps.append({"next", true, i, true});
+    steps.append({"next on the last", true, last, false});
+    steps.append({"previous from the last", false, last - 1, true});
+
+    int events = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        QPointer<testsupport::FakeFilmPlayer> before = film(screen);
+        const double position = before->currentPlaybackTime();
+        const QString expectedId = QString::number(*all.at(screen->currentTrackNo()).track_video_asset_id);
+        (step.forward ? screen->forwardButton() : screen->rewindButton())->click();
+        ++events;
+        ASSERT_EQ(videoEvents(), events);
+        const QVariantMap event = eventsNamed("VIDEO_PLAYED").last();
+        EXPECT_EQ(event.value("id").toString(), expectedId);
+        EXPECT_EQ(event.value("duration").toInt(), 0);
+        EXPECT_EQ(event.value("start_pos").toInt(), 0);
+        EXPECT_DOUBLE_EQ(event.value("end_pos").toDouble(), position);
+        EXPECT_FALSE(screen->requiresAnalytics());
+        EXPECT_EQ(screen->currentTrackNo(), step.expectedIndex);
+        if (step.newFilm) {
+            testsupport::flushDeletes();
+            EXPECT_FALSE(before) << "the film left is let go";
+            ASSERT_TRUE(film(screen));
+            EXPECT_EQ(film(screen)->url(), QUrl(all.at(step.expectedIndex).video));
+            const QString caption = QStringLiteral("%1.%2").arg(step.expectedIndex + 1).arg(all.at(step.expectedIndex).name);
+            EXPECT_EQ(screen->playingMovieNameLabel()->text(), caption);
+            EXPECT_EQ(screen->captionLabel()->text(), caption);
+            load();
+        } else {
+            EXPECT_EQ(film(screen), before.data()) << "the film plays on";
+            EXPECT_TRUE(before->isPlaying());
+        }
+        advance(1000);
+    }
+    EXPECT_FALSE(first);
+
+    // A press came after the last end: the natural end of this film records nothing, and turns
+    // the record back on for the next end.
+    advance(30000);
+    EXPECT_EQ(videoEvents(), events);
+    EXPECT_TRUE(screen->requiresAnalytics());
+    screen->playOrPauseMovie();
+    advance(30000);
+    EXPECT_EQ(videoEvents(), events + 1);
+}
+
+TEST_F(VideoPlayerTest, TheEndOfAFilmStopsOnItAndPlayStartsItAgain)
+{
+    QVVideoPlayerViewController *screen = openPlaying();
+    testsupport::FakeFilmPlayer *player = film(screen);
+    advance(25000);
+    ASSERT_EQ(videoEvents(), 1);
+    EXPECT_DOUBLE_EQ(eventsNamed("VIDEO_PLAYED").first().value("end_pos").toDouble(),
+                     testsupport::FakeFilmPlayerFactory::kDefaultDuration);
+    EXPECT_EQ(film(screen), player);
+    EXPECT_EQ(screen->currentTrackNo(), 0);
+    EXPECT_FALSE(screen->isMoviePlaying());
+    EXPECT_EQ(screen->playPauseImageName(), "play-button.png");
+    EXPECT_FLOAT_EQ(screen->seekBar()->value(), 0);
+    EXPECT_EQ(screen->playBackTimeLabel()->text(), "00:00");
+    EXPECT_FALSE(screen->playbackTimer().isActive());
+    EXPECT_TRUE(filmScreen());
+    EXPECT_TRUE(alerts().isEmpty());
+
+    screen->playOrPauseMovie();
+    EXPECT_TRUE(player->isPlaying());
+    advance(1000);
+    EXPECT_EQ(screen->playBackTimeLabel()->text(), "00:01");
+}
+
+// The finish handling runs once per end; an end told by a stop the player makes itself, while
+// it resets, changes track or closes, is not another end.
+TEST_F(VideoPlayerTest, AnEndToldWhileResettingClosingOrChangingIsIgnored)
+{
+    films->setFinishesAtStop(true);
+    QVVideoPlayerViewController *screen = openPlaying();
+    advance(3000);
+
+    // The end of the film: the handler's own stop tells no second end.
+    film(screen)->finishWith(FinishReason::Ended);
+    EXPECT_EQ(videoEvents(), 1);
+    screen->playOrPauseMovie();
+    advance(1000);
+
+    // A track change: one event, for the track left, nothing from the stop of its film.
+    screen->moveForward();
+    EXPECT_EQ(videoEvents(), 2);
+    EXPECT_EQ(screen->currentTrackNo(), 1);
+    load();
+    advance(2000);
+
+    // The first end after a step records nothing but turns the record on again; closing stops
+    // the film, that stop's end is not recorded, and nothing runs on the film let go.
+    film(screen)->finishWith(FinishReason::Ended);
+    EXPECT_EQ(videoEvents(), 2);
+    ASSERT_TRUE(screen->requiresAnalytics());
+    screen->playOrPauseMovie();
+    advance(1000);
+    QPointer<testsupport::FakeFilmPlayer> player = film(screen);
+    QPointer<QVVideoPlayerViewController> alive(screen);
+    screen->closeButton()->click();
+    EXPECT_EQ(videoEvents(), 2);
+    EXPECT_FALSE(filmScreen());
+    testsupport::flushDeletes();
+    EXPECT_FALSE(player);
+    EXPECT_FALSE(alive);
+    EXPECT_TRUE(alerts().isEmpty());
+}
+
+TEST_F(VideoPlayerTest, APlaybackErrorShowsItsDescriptionAndTheScreenStays)
+{
+    const QString broken = tracks().first().video;
+    films->failFor(QUrl(broken), "Could not demultiplex stream.");
+    QVVideoPlayerViewController *screen = openFilmFromClassScreen(classId);
+    ASSERT_TRUE(screen);
+    load();
+    EXPECT_TRUE(alerts().isEmpty()) << "the alert is handed to the main loop";
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alerts().first().title, "Error");
+    EXPECT_EQ(alerts().first().message, "Could not demultiplex stream.");
+    EXPECT_EQ(alerts().first().buttons, QStringList{"OK"});
+    EXPECT_EQ(videoEvents(), 1);
+    EXPECT_FALSE(loaderShowing());
+    EXPECT_FALSE(screen->isMoviePlaying());
+    EXPECT_EQ(screen->playPauseImageName(), "play-button.png");
+    EXPECT_EQ(filmScreen(), screen);
+
+    // An end with an error but no description shows nothing.
+    platform::AlertView::resetRecord();
+    film(screen)->finishWith(FinishReason::Error);
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    EXPECT_TRUE(alerts().isEmpty());
+}
+
+TEST_F(VideoPlayerTest, AStallShowsTheLoaderUntilTheFilmIsPlayableAgain)
+{
+    QVVideoPlayerViewController *screen = openPlaying();
+    testsupport::FakeFilmPlayer *player = film(screen);
+    ASSERT_FALSE(loaderShowing());
+    player->setLoadState(platform::FilmPlayer::LoadStateStalled);
+    EXPECT_TRUE(loaderShowing());
+    EXPECT_EQ(UtilityClass::activityIndicatorView()->text(), "Loading...");
+    player->setLoadState(platform::FilmPlayer::LoadStatePlayable);
+    EXPECT_FALSE(loaderShowing());
+    EXPECT_TRUE(screen->playbackTimer().isActive());
+}
+
+// Several change notices arriving together close the player once; the footer comes back.
+TEST_F(VideoPlayerTest, ANetworkChangeClosesThePlayerOnce)
+{
+    const QList<Excersises> downloaded = downloadTracks(classId, 2);
+    delegate->showAudioPlayer(classId, 1, downloaded);
+    QPointer<QVAudioController> audio = controller();
+    ASSERT_TRUE(audio && audio->isPlaying());
+    audio->closeAudio();
+    ASSERT_EQ(window->subviewsWithTag(QVAudioController::kTagMiniPlayer).size(), 1);
+    QWidget *footer = window->subviewsWithTag(QVAudioController::kTagMiniPlayer).first();
+    ASSERT_TRUE(footer->isVisible());
+
+    QVVideoPlayerViewController *screen = openPlaying();
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(footer->isVisible()) << "hidden while the film plays";
+    screen->menuButton()->click();
+    ASSERT_TRUE(screen->isBlocksMenuShown());
+    QPointer<QVVideoPlayerViewController> alive(screen);
+    int dismissals = 0;
+    QObject::connect(screen, &QObject::destroyed, [&] { ++dismissals; });
+
+    network->change(testsupport::FakeNetworkStatusSource::ReachableViaCellular);
+    network->change(testsupport::FakeNetworkStatusSource::NotReachable);
+    platform::NotificationCenter::defaultCenter().post(platform::kReachabilityChangedNotification, {});
+    EXPECT_FALSE(filmScreen());
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_EQ(videoEvents(), 0) << "closing is no end of a film";
+    testsupport::flushDeletes();
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_TRUE(alerts().isEmpty());
+}
+
+// What cannot be played says so and closes the player instead of reading past the list.
+TEST_F(VideoPlayerTest, NothingToPlayShowsAnAlertAndCloses)
+{
+    const QList<Excersises> all = tracks();
+    Excersises noFilm = all.at(1);
+    noFilm.video.clear();
+    ASSERT_TRUE(CoreDataManager::instance().save(noFilm));
+
+    struct Case {
+        const char *what;
+        qint64 classId;
+        int index;
+        const char *message;
+    };
+    const QList<Case> cases{
+        {"a class that is not stored", 987654, 0, "This class is not on this device."},
+        {"an index past the tracks", classId, int(all.size()), "This track is not in the class."},
+        {"a negative index", classId, -1, "This track is not in the class."},
+        {"a track without a film", classId, 1, "This track has no video."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::AlertView::resetRecord();
+        for (platform::AlertView *alert : platform::AlertView::visibleAlerts())
+            alert->dismiss(false);
+        const int requested = int(films->requestedUrls().size());
+        ClassPages::presentVideo({QUrl(), c.classId, c.index, QStringLiteral("x")});
+        testsupport::flushDeletes();
+        EXPECT_FALSE(filmScreen());
+        ASSERT_EQ(alerts().size(), 1);
+        EXPECT_EQ(alerts().first().title, "Video not available");
+        EXPECT_EQ(alerts().first().message, c.message);
+        EXPECT_EQ(films->requestedUrls().size(), requested);
+    }
+
+    // A step onto the track without a film does the same.
+    platform::AlertView::resetRecord();
+    QVVideoPlayerViewController *screen = openPlaying();
+    ASSERT_TRUE(screen);
+    screen->moveForward();
+    EXPECT_FALSE(filmScreen());
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alerts().first().message, "This track has no video.");
+}
+
+TEST_F(VideoPlayerTest, TheAudioPlayersVideoButtonOpensItsCurrentTrack)
+{
+    const QList<Excersises> downloaded = downloadTracks(classId, 2);
+    delegate->showAudioPlayer(classId, 1, downloaded);
+    QPointer<QVAudioController> audio = controller();
+    ASSERT_TRUE(audio);
+    audio->videoButtonFucn();
+    QVVideoPlayerViewController *screen = filmScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->currentTrackNo(), 1);
+    EXPECT_EQ(films->lastPlayer()->url(), QUrl(downloaded.at(1).video));
+    EXPECT_EQ(screen->playingMovieNameLabel()->text(), "2." + downloaded.at(1).name);
+    EXPECT_FALSE(audio->isPlaying());
+}
+
+TEST_F(VideoPlayerTest, BarsHideAfterTwoSecondsAndATapBetweenThemToggles)
+{
+    QVVideoPlayerViewController *screen = openPlaying();
+    const QRect top = screen->topBar()->geometry();
+    const QRect bottom = screen->bottomBar()->geometry();
+    advance(QVVideoPlayerViewController::kAutoHideMs + QVVideoPlayerViewController::kBarsDelayMs);
+    EXPECT_TRUE(screen->isMenusHidden());
+    EXPECT_EQ(screen->topBar()->geometry(), top.translated(50, 0));
+    EXPECT_EQ(screen->bottomBar()->geometry(), bottom.translated(-50, 0));
+
+    struct Tap {
+        int x;
+        bool toggles;
+    };
+    bool hidden = true;
+    for (const Tap &tap : {Tap{50, false}, Tap{270, false}, Tap{51, true}, Tap{269, true}, Tap{160, true}}) {
+        screen->autoHideTheMenuViews(QPoint(tap.x, 200));
+        advance(QVVideoPlayerViewController::kBarsDelayMs);
+        if (tap.toggles)
+            hidden = !hidden;
+        EXPECT_EQ(screen->isMenusHidden(), hidden) << tap.x;
+        EXPECT_EQ(screen->topBar()->geometry(), hidden ? top.translated(50, 0) : top) << tap.x;
+    }
+    // A finger on the film between the bars does the same.
+    Touch::tap(screen->overlay(), QPoint(160, 300));
+    advance(QVVideoPlayerViewController::kBarsDelayMs);
+    EXPECT_EQ(screen->isMenusHidden(), !hidden);
+}
+
+// A wireless output that comes or goes is taken up by the next five-second check.
+TEST_F(VideoPlayerTest, TheRouteButtonFollowsTheOutputs)
+{
+    QVVideoPlayerViewController *screen = openPlaying();
+    EXPECT_FALSE(screen->airplayWasThere());
+    EXPECT_FALSE(screen->routeButtonView());
+    const QRect plain = screen->seekBar()->geometry();
+
+    routes->setOutputs({{"bluez_output.AA_BB.1", "Headphones (Bluetooth)"}});
+    advance(QVVideoPlayerViewController::kAirPlayCheckMs - 1);
+    EXPECT_FALSE(screen->routeButtonView());
+    advance(1);
+    EXPECT_TRUE(screen->airplayWasThere());
+    ASSERT_TRUE(screen->routeButtonView());
+    EXPECT_EQ(screen->routeButtonView()->parentWidget(), screen->bottomBar());
+    EXPECT_NE(screen->seekBar()->geometry(), plain);
+    EXPECT_FLOAT_EQ(screen->seekBar()->maximumValue(), float(testsupport::FakeFilmPlayerFactory::kDefaultDuration));
+    EXPECT_EQ(screen->bottomBar()->findChildren<platform::ValueSlider *>().size(), 1);
+
+    routes->setOutputs({});
+    advance(QVVideoPlayerViewController::kAirPlayCheckMs);
+    EXPECT_FALSE(screen->airplayWasThere());
+    EXPECT_FALSE(screen->routeButtonView());
+    EXPECT_EQ(screen->seekBar()->geometry(), plain);
+    EXPECT_EQ(screen->bottomBar()->findChildren<platform::RouteButtonView *>().size(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A film screen that never comes up (the root screen already presents another) leaves no
+// footer hidden behind it.
+TEST_F(VideoPlayerTest, AFilmScreenThatNeverShowsLeavesTheFooterShown)
+{
+    auto *footer = new QWidget;
+    footer->setGeometry(0, 500, 320, 68);
+    platform::setViewTag(footer, QVAudioController::kTagMiniPlayer);
+    window->addSubview(footer);
+    window->rootViewController()->presentViewController(new platform::ViewController, false);
+    const Excersises first = tracks().first();
+    ClassPages::presentVideo({QUrl(first.video), classId, 0, "1." + first.name});
+    testsupport::flushDeletes();
+    EXPECT_FALSE(filmScreen());
+    EXPECT_TRUE(footer->isVisibleTo(window.get()));
+    window->rootViewController()->dismissViewController(false);
+}
+
+} // namespace
