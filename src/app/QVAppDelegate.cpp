@@ -443,6 +443,11 @@ void QVAppDelegate::showAudioPlayer(qint64 classId, int trackIndex, const QList<
     platform::Animator::shared().animate(playerView, QRect(0, overlayTop(), 320, height), kAudioPlayerMs);
 }
 
+platform::ViewController *QVAppDelegate::makeWelcomeScreen()
+{
+    return new QVWelcomeViewController;
+}
+
 void QVAppDelegate::CloseAudioPlayer()
 {
     platform::Window *appWindow = overlayWindow();

@@ -99,6 +99,7 @@ public:
     // that class and track, else a new one (the old one stops, "CURRENT-TRACK-STOPPED" first).
     void showAudioPlayer(qint64 classId, int trackIndex, const QList<Excersises> &arrayTracks) override;
     void CloseAudioPlayer() override;
+    platform::ViewController *makeWelcomeScreen() override;
 
     // --- the class-screen cache (arrayOfTrackingObjects)
     const QList<TrackingObject> &arrayOfTrackingObjects() const { return m_trackingObjects; }

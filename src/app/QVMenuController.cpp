@@ -1,8 +1,7 @@
 #include "app/QVMenuController.h"
 
+#include "account/QVSettingsViewController.h"
 #include "app/QVAppDelegate.h"
-#include "core/common/QVPlaceholderViewController.h"
-#include "core/common/ScreenKind.h"
 #include "core/common/Device.h"
 #include "library/QVGripsMovementsViewController.h"
 #include "library/QVReleasesViewController.h"
@@ -118,9 +117,7 @@ void QVMenuController::funcSettings()
         return;
     delegate->CloseMenu();
     if (platform::NavigationController *tree = delegate->navigationControllerWelcome()) {
-        auto *settings = new QVPlaceholderViewController(QStringLiteral("Settings"));
-        qv::setStandsFor(settings, "QVSettingsViewController");
-        tree->push(settings, true);
+        tree->push(new QVSettingsViewController, true);
     }
 }
 

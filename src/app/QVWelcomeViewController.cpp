@@ -1,7 +1,7 @@
 #include "app/QVWelcomeViewController.h"
 
 #include "app/QVAppDelegate.h"
-#include "core/common/QVPlaceholderViewController.h"
+#include "account/QVRegisterViewController.h"
 #include "signin/QVLoginViewController.h"
 #include "core/common/Device.h"
 #include "platform/ui/Button.h"
@@ -87,6 +87,16 @@ void QVWelcomeViewController::viewDidLoad()
     // It lies over the lower part of the button, which keeps the touches.
     note->setAttribute(Qt::WA_TransparentForMouseEvents);
     platform::addSubview(root, note);
+
+    // The way to the sign-up form the note speaks of, under it.
+    m_registerButton = new platform::Button(QRect(85, 430, 150, 30));
+    m_registerButton->setTitle(QStringLiteral("Register"));
+    m_registerButton->setTitleColor(Qt::white);
+    QFont linkFont = platform::Fonts::light(14);
+    linkFont.setUnderline(true);
+    m_registerButton->setFont(linkFont);
+    connect(m_registerButton, &platform::Button::clicked, this, &QVWelcomeViewController::goToRegisterView);
+    platform::addSubview(root, m_registerButton);
 }
 
 void QVWelcomeViewController::viewWillAppear(bool animated)
@@ -106,8 +116,12 @@ void QVWelcomeViewController::goToLoginPage()
 
 void QVWelcomeViewController::goToRegisterView()
 {
-    if (platform::NavigationController *tree = pageTree(this))
-        tree->push(new QVPlaceholderViewController(QStringLiteral("Register")), true);
+    platform::NavigationController *tree = pageTree(this);
+    if (!tree)
+        return;
+    auto *form = new QVRegisterViewController;
+    form->registerViewSetUp();
+    tree->push(form, true);
 }
 
 void QVWelcomeViewController::changeBackgroundColor(platform::Button *button)

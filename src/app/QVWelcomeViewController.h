@@ -20,6 +20,8 @@ public:
     static void resetButtonBackGroundColor(platform::Button *button);
 
     platform::Button *signInButton() const { return m_signInButton; }
+    // The link under the note that opens the sign-up form.
+    platform::Button *registerButton() const { return m_registerButton; }
     static QString backgroundImageName();
 
 protected:
@@ -28,4 +30,5 @@ protected:
 
 private:
     QPointer<platform::Button> m_signInButton;
+    QPointer<platform::Button> m_registerButton;
 };

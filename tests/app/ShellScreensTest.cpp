@@ -1,6 +1,7 @@
 // The welcome screen and the programme menu: frames, touches and what they open.
 #include "support/ShellFixture.h"
 
+#include "account/QVSettingsViewController.h"
 #include "app/QVMenuController.h"
 #include "core/common/QVPlaceholderViewController.h"
 #include "app/QVWelcomeViewController.h"
@@ -89,11 +90,14 @@ TEST_F(ShellFixture, MenuSettingsAndQuickReferenceOpenTheirScreens)
 
     QTest::mouseClick(menu->buttons().at(4), Qt::LeftButton);
     EXPECT_EQ(menu->view()->geometry(), QRect(0, height + 20, 320, height));
-    auto *settings = qobject_cast<QVPlaceholderViewController *>(tree->topViewController());
+    auto *settings = qobject_cast<QVSettingsViewController *>(tree->topViewController());
     ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(settings->title(), QStringLiteral("Settings"));
-    QTest::mouseClick(settings->backButton(), Qt::LeftButton);
+    EXPECT_EQ(settings->titleLabel()->text(), QStringLiteral("Settings"));
+    // Its menu button goes back and brings the menu up again.
+    QTest::mouseClick(settings->menuButton(), Qt::LeftButton);
     EXPECT_EQ(tree->viewControllers().size(), 1);
+    EXPECT_EQ(menu->view()->geometry().top(), 0);
+    delegate->CloseMenu();
 
     delegate->ViewMenu();
     QTest::mouseClick(menu->buttons().at(0), Qt::LeftButton);

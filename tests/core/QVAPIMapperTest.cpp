@@ -342,8 +342,10 @@ TEST_F(QVAPIMapperTest, NoAnswerAtAll)
          AlertRecord{"Connection Error", "The Internet connection appears to be offline.", {"OK"}}, {}, {}},
         {"token sign-in", [&] { offline.loginAuth(QStringLiteral("token")); }, std::nullopt,
          qv::notification::AutoLoginStatus, {}},
-        {"password reset", [&] { offline.reset_password(QStringLiteral("a@b.test")); }, std::nullopt, {}, {}},
-        {"sign-up", [&] { offline.registration({{"email", "a@b.test"}}); }, AlertRecord{"", "", {"OK"}}, {}, {}},
+        {"password reset", [&] { offline.reset_password(QStringLiteral("a@b.test")); },
+         AlertRecord{"Connection Error", "The Internet connection appears to be offline.", {"OK"}}, {}, {}},
+        {"sign-up", [&] { offline.registration({{"email", "a@b.test"}}); },
+         AlertRecord{"Connection Error", "The Internet connection appears to be offline.", {"OK"}}, {}, {}},
         {"releases", [&] { offline.getReleasesData(QStringLiteral("token")); }, std::nullopt,
          qv::notification::ReleaseDataReceived, {{"STATUS", "FAILURE"}}, false},
         {"contents", [&] { offline.getGripsandMovemenstData(QStringLiteral("token"), QStringLiteral("movement")); },
@@ -446,19 +448,25 @@ TEST_F(QVAPIMapperTest, PasswordResetPostsTheAnswerOrSaysSorry)
     const QVariantMap answer = recorder->named(qv::notification::ResetSuccessViewController)[0].userInfo;
     EXPECT_EQ(answer.value("result"), "success");
 
+    // Every answer but the expected one ends in one alert, never in silence.
+    const AlertRecord unreadable{"Sorry", QVAPIMapper::unreadableAnswerMessage(), {"OK"}};
+    const AlertRecord offline{"Connection Error", "The Internet connection appears to be offline.", {"OK"}};
     struct Case {
         const char *name;
         std::optional<Script> script;
-        std::optional<AlertRecord> alert;
+        AlertRecord alert;
     };
     const Case cases[] = {
         {"unknown member", std::nullopt, AlertRecord{"Sorry", "No member has this e-mail address.", {"OK"}}},
-        {"error body that is no JSON", scripted(500, "oops"), std::nullopt},
-        {"connection dropped", dropped(), std::nullopt},
-        {"200 instead of 201", scripted(200, R"({"result": "success"})"),
-         AlertRecord{"Sorry", "", {"OK"}}},
-        {"201 with a body that is no JSON", scripted(201, "sent"), std::nullopt},
-        {"201 with a JSON array", scripted(201, R"([{"result": "success"}])"), std::nullopt},
+        {"message with a comma and a colon", scripted(422, R"({"user_msg":"Sorry, one thing: the address"})"),
+         AlertRecord{"Sorry", "Sorry, one thing: the address", {"OK"}}},
+        {"error body that is no JSON", scripted(500, "oops"), unreadable},
+        {"error without a body", scripted(500, ""), unreadable},
+        {"connection dropped", dropped(), offline},
+        {"200 instead of 201", scripted(200, R"({"result": "success"})"), unreadable},
+        {"201 without a body", scripted(201, ""), unreadable},
+        {"201 with a body that is no JSON", scripted(201, "sent"), unreadable},
+        {"201 with a JSON array", scripted(201, R"([{"result": "success"}])"), unreadable},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,13 +479,11 @@ TEST_F(QVAPIMapperTest, PasswordResetPostsTheAnswerOrSaysSorry)
         showLoader();
 
         api->reset_password(QStringLiteral("nobody@quorvane.test"));
-        ASSERT_TRUE(waitUntil([&] { return loaderHidden(); }));
-        ASSERT_EQ(alerts().size(), c.alert ? 1 : 0);
-        if (c.alert) {
-            EXPECT_EQ(alerts()[0].title, c.alert->title);
-            EXPECT_EQ(alerts()[0].message, c.alert->message);
-            EXPECT_EQ(alerts()[0].buttons, c.alert->buttons);
-        }
+        ASSERT_TRUE(waitUntil([&] { return loaderHidden() && !alerts().isEmpty(); }));
+        ASSERT_EQ(alerts().size(), 1);
+        EXPECT_EQ(alerts()[0].title, c.alert.title);
+        EXPECT_EQ(alerts()[0].message, c.alert.message);
+        EXPECT_EQ(alerts()[0].buttons, c.alert.buttons);
         EXPECT_TRUE(recorder->posted.isEmpty());
     }
 }
@@ -494,23 +500,26 @@ TEST_F(QVAPIMapperTest, SignUpPostsTheFormAndShowsTheWholeServerMessage)
                                                        {"country", "NZ"}, {"phone", "+64 1"}}));
     EXPECT_EQ(recorder->named(qv::notification::RegistrationViewController)[0].userInfo.value("result"), "success");
 
+    const QString unreadable = QVAPIMapper::unreadableAnswerMessage();
+    const QString offline = QStringLiteral("The Internet connection appears to be offline.");
     struct Case {
         const char *name;
         Script script;
-        const char *message;
+        QString title;
+        QString message;
     };
     const Case cases[] = {
-        {"compact body", scripted(422, R"({"error":{"code":422},"user_msg":"Please fill in all fields."})"),
+        {"compact body", scripted(422, R"({"error":{"code":422},"user_msg":"Please fill in all fields."})"), "",
          "Please fill in all fields."},
         {"message with a comma and a colon",
-         scripted(422, R"({"user_msg":"Sorry, one thing: the phone"})"), "Sorry, one thing: the phone"},
-        {"pretty-printed body", scripted(422, "{\n  \"error\": {},\n  \"user_msg\": \"Try again\"\n}"),
+         scripted(422, R"({"user_msg":"Sorry, one thing: the phone"})"), "", "Sorry, one thing: the phone"},
+        {"pretty-printed body", scripted(422, "{\n  \"error\": {},\n  \"user_msg\": \"Try again\"\n}"), "",
          "Try again"},
-        {"body that is no JSON", scripted(500, "user_msg:crash"), ""},
-        {"connection dropped", dropped(), ""},
-        {"201 instead of 200", scripted(201, R"({"result":"success"})"), ""},
-        {"200 with a body that is no JSON", scripted(200, "thanks"), ""},
-        {"200 with a JSON array", scripted(200, R"([{"result":"success"}])"), ""},
+        {"body that is no JSON", scripted(500, "user_msg:crash"), "Sorry", unreadable},
+        {"connection dropped", dropped(), "Connection Error", offline},
+        {"201 instead of 200", scripted(201, R"({"result":"success"})"), "Sorry", unreadable},
+        {"200 with a body that is no JSON", scripted(200, "thanks"), "Sorry", unreadable},
+        {"200 with a JSON array", scripted(200, R"([{"result":"success"}])"), "Sorry", unreadable},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -522,8 +531,9 @@ TEST_F(QVAPIMapperTest, SignUpPostsTheFormAndShowsTheWholeServerMessage)
 
         api->registration(form);
         ASSERT_TRUE(waitUntil([&] { return !alerts().isEmpty(); }));
-        EXPECT_EQ(alerts()[0].title, "");
-        EXPECT_EQ(alerts()[0].message, QString::fromUtf8(c.message));
+        ASSERT_EQ(alerts().size(), 1);
+        EXPECT_EQ(alerts()[0].title, c.title);
+        EXPECT_EQ(alerts()[0].message, c.message);
         EXPECT_EQ(alerts()[0].buttons, QStringList{"OK"});
         EXPECT_TRUE(loaderHidden());
         EXPECT_TRUE(recorder->posted.isEmpty());

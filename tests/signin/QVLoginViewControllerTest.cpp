@@ -297,7 +297,7 @@ TEST_F(LoginScreenTest, BackPopsAndForgotPasswordHandsOverToTheReset)
     QTest::mouseClick(screen->btn_forgot_password(), Qt::LeftButton);
     flush();
     EXPECT_NE(qobject_cast<QVResetPwdViewController *>(delegate->navigationControllerWelcome()->topViewController()), nullptr);
-    EXPECT_FALSE(delegate->navigationControllerWelcome()->isNavigationBarHidden());
+    EXPECT_TRUE(delegate->navigationControllerWelcome()->isNavigationBarHidden()) << "the reset form hides it again";
 
     delegate->navigationControllerWelcome()->pop(false);
     flush();

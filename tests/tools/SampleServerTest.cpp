@@ -196,6 +196,14 @@ TEST_F(SampleServerTest, PasswordResetAndRegistration)
     httplib::Params badEmail = form;
     badEmail.find("email")->second = "ada.example.org";
     expectErrorBody(post("m/qz/registration.json", badEmail), 422, "The e-mail address is not valid.");
+    httplib::Params member = form;
+    member.find("email")->second = "Instructor@Quorvane.test";
+    // This one has a comma and a colon: the client shows the "user_msg" whole.
+    const auto refused = post("m/qz/registration.json", member);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 422);
+    EXPECT_EQ(jsonOf(refused->body)["user_msg"].toString(),
+              "This e-mail address belongs to a member already: please sign in, or reset your password.");
 }
 
 TEST_F(SampleServerTest, MemberRequestsNeedAKnownToken)

@@ -85,6 +85,8 @@ bool isWholeMp3(const QString &file, int seconds)
 // The texts members read; none holds a comma or a colon (see Answer::error).
 const QString kSignInAgain = QStringLiteral("Your session has ended. Please sign in again.");
 const QString kNoSuchMember = QStringLiteral("No member has this e-mail address.");
+const QString kAlreadyMember =
+    QStringLiteral("This e-mail address belongs to a member already: please sign in, or reset your password.");
 
 } // namespace
 
@@ -272,6 +274,9 @@ Answer SampleApi::registration(const ApiRequest &r) const
     static const QRegularExpression address(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
     if (!address.match(r.fields.value("email")).hasMatch())
         return Answer::error(422, QStringLiteral("The e-mail address is not valid."));
+    // A member needs no certification: the message has a comma and a colon, as real ones do.
+    if (m_catalogue.accountByEmail(r.fields.value("email").toLower()))
+        return Answer::error(422, kAlreadyMember);
     return Answer::json(200, compact(QJsonObject{
         {"result", "success"},
         {"message", "A team member will be in contact with you."},

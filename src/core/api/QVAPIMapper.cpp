@@ -58,13 +58,6 @@ QString userMessage(const QByteArray &errorBody)
     return object ? object->value(kUserMessageKey).toString() : QString();
 }
 
-bool isJsonObject(const QByteArray &body)
-{
-    HttpResponse parsed;
-    parsed.body = body;
-    return parsed.jsonObject().has_value();
-}
-
 void setKeychainText(const QString &key, const std::optional<QString> &value)
 {
     if (!platform::Keychain::shared().setString(key, value))
@@ -229,10 +222,8 @@ void QVAPIMapper::reset_password(const QString &email)
             return;
         }
         QV_LOG("Password reset failed: %s", qPrintable(describe(response)));
-        const QByteArray body = errorBody(response);
-        if (isJsonObject(body))
-            showAlertView(QStringLiteral("Sorry"), userMessage(body));
         UtilityClass::HideLoader();
+        showRequestFailure(response, QStringLiteral("Sorry"));
     });
 }
 
@@ -249,8 +240,25 @@ void QVAPIMapper::registration(const QVariantMap &fields)
         }
         QV_LOG("Sign-up failed: %s", qPrintable(describe(response)));
         UtilityClass::HideLoader();
-        showAlertView(QString(), userMessage(errorBody(response)));
+        showRequestFailure(response, QString());
     });
+}
+
+// The server's "user_msg", whole, under `messageTitle`; otherwise what went wrong: no answer at
+// all, or an answer that tells nothing the member could read (another success status than the
+// one expected, or a body that is no JSON object with a message).
+void QVAPIMapper::showRequestFailure(const HttpResponse &response, const QString &messageTitle)
+{
+    const QByteArray body = errorBody(response);
+    if (body.isEmpty() && (response.status == 0 || response.transportError)) {
+        showAlertView(QStringLiteral("Connection Error"), QStringLiteral("The Internet connection appears to be offline."));
+        return;
+    }
+    const QString message = userMessage(body);
+    if (!message.isEmpty())
+        showAlertView(messageTitle, message);
+    else
+        showAlertView(QStringLiteral("Sorry"), unreadableAnswerMessage());
 }
 
 void QVAPIMapper::fetchMapped(const QString &path, const Fields &query, const QList<ResponseRule> &rules,

@@ -52,9 +52,19 @@ public:
     // Sign-in with the stored session token; posts "AUTO-LOGIN-STATUS" whatever the outcome.
     void loginAuth(const QString &token);
     // Posts "resetSuccessViewController" with the answer when the server accepts (201).
+    // Any other answer hides the loader and shows an alert: "Sorry" / the server's "user_msg",
+    // "Connection Error" when no answer came, or "Sorry" / unreadableAnswerMessage().
     void reset_password(const QString &email);
     // Sends the sign-up form; posts "registrationViewController" with the answer on a 200.
+    // Any other answer hides the loader and shows an alert: no title / the server's "user_msg",
+    // or, as for the reset, "Connection Error" or "Sorry" / unreadableAnswerMessage().
     void registration(const QVariantMap &fields);
+    // The message of an answer that tells the member nothing (an unexpected success status, a
+    // body that is not a JSON object with a "user_msg").
+    static QString unreadableAnswerMessage()
+    {
+        return QStringLiteral("The server's answer could not be understood. Please try again later.");
+    }
     // Fetches the releases into the store; posts "RELEASE-DATA-RECEIVED" with "STATUS".
     // `isRefreshAction` changes nothing.
     void getReleasesData(const QString &token, bool isRefreshAction = false);
@@ -80,6 +90,7 @@ private:
     // The body of a failed request as the server sent it; empty when no whole answer came.
     static QByteArray errorBody(const platform::HttpResponse &response);
 
+    static void showRequestFailure(const platform::HttpResponse &response, const QString &messageTitle);
     void postCustomerForm(const QString &path, const QList<QPair<QString, QString>> &fields,
                           std::function<void(const platform::HttpResponse &)> handler);
     void setSessionToken(const std::optional<QString> &token);

@@ -37,6 +37,8 @@ public:
     virtual void CloseMenu() = 0;
     virtual void showAudioPlayer(qint64 classId, int trackIndex, const QList<Excersises> &arrayTracks) = 0;
     virtual void CloseAudioPlayer() = 0;
+    // A new welcome screen, the root of a signed-out page tree (sign-out).
+    virtual platform::ViewController *makeWelcomeScreen() = 0;
 
     // --- the class-screen cache
     virtual platform::ViewController *findClassScreen(qint64 classId) const = 0;

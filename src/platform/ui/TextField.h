@@ -43,6 +43,9 @@ public:
     std::function<void()> didEndEditing;
 
     bool isEditing() const { return m_editing; }
+    // The text as it was before the change shouldChangeCharacters is asked about (text() may
+    // already show the change while it is asked).
+    QString committedText() const { return m_committed; }
 
 protected:
     void focusInEvent(QFocusEvent *event) override;

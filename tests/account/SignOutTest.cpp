@@ -1,0 +1,176 @@
+// Sign-out from the settings screen while a class downloads and another plays in the footer, and
+// a new sign-in after it, against the sample server: nothing of the old session goes on.
+#include "support/PlaybackFixture.h"
+
+#include "account/QVSettingsViewController.h"
+#include "app/QVWelcomeViewController.h"
+#include "core/api/QVAPIMapper.h"
+#include "library/QVReleasesViewController.h"
+#include "library/TrackFiles.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Keychain.h"
+#include "platform/ui/TextField.h"
+#include "signin/QVLoginViewController.h"
+#include "support/MemoryKeychain.h"
+#include "support/Wait.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QTest>
+
+using namespace playbacktest;
+
+namespace {
+
+class SignOutTest : public PlaybackFixture {
+protected:
+    void SetUp() override
+    {
+        PlaybackFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto memory = std::make_unique<platform::MemoryKeychain>();
+        keychain = memory.get();
+        platform::Keychain::install(std::move(memory));
+        account = server->instructor();
+        token = server->tokenFor(account.email);
+        keychain->setString(QStringLiteral("token"), token);
+        keychain->setString(QStringLiteral("email"), account.email);
+        keychain->setString(QStringLiteral("fname"), account.firstName);
+        api = std::make_shared<QVAPIMapper>(server->baseUrl().chopped(1));
+        delegate->setApiMapper(api);
+    }
+
+    void TearDown() override
+    {
+        PlaybackFixture::TearDown();
+        platform::Keychain::install(nullptr);
+    }
+
+    // The "token" header of the requests to `pathPart` the server received.
+    QStringList tokensSentTo(const QString &pathPart) const
+    {
+        QStringList tokens;
+        for (const sample::ReceivedRequest &request : server->requests())
+            if (request.path.contains(pathPart))
+                tokens << request.headers.value(QStringLiteral("token"), QStringLiteral("(none)"));
+        return tokens;
+    }
+
+    template <class T> T *top() const { return qobject_cast<T *>(navigation->topViewController()); }
+
+    platform::MemoryKeychain *keychain = nullptr;
+    std::shared_ptr<QVAPIMapper> api;
+    sample::Account account;
+    QString token;
+};
+
+} // namespace
+
+TEST_F(SignOutTest, SettingsShowsTheKeychainNamesAndTheVersion)
+{
+    auto *settings = new QVSettingsViewController;
+    EXPECT_EQ(settings->firstNameLabel()->text(), account.firstName);
+    EXPECT_EQ(settings->emailLabel()->text(), account.email);
+    EXPECT_EQ(settings->footerLabel()->text(),
+              QStringLiteral("powered by Solvenda\nv%1 (%2)").arg(platform::Bundle::version(), platform::Bundle::buildNumber()));
+    // Recorded once, when it is made, before anybody shows it.
+    EXPECT_EQ(eventsNamed(QStringLiteral("SETTINGS_VIEWED")).size(), 1);
+    navigation->push(settings, false);
+    navigation->pop(false);
+    navigation->push(settings = new QVSettingsViewController, false);
+    EXPECT_EQ(eventsNamed(QStringLiteral("SETTINGS_VIEWED")).size(), 2);
+
+    // Missing entries leave their labels empty.
+    keychain->setString(QStringLiteral("fname"), std::nullopt);
+    keychain->setString(QStringLiteral("email"), std::nullopt);
+    auto *bare = new QVSettingsViewController;
+    EXPECT_EQ(bare->firstNameLabel()->text(), QString());
+    EXPECT_EQ(bare->emailLabel()->text(), QString());
+    delete bare;
+}
+
+TEST_F(SignOutTest, SignOutDuringADownloadAndPlaybackThenSignInAgain)
+{
+    const int playing = classIds().at(0);
+    const int downloading = classIds().at(1);
+    const QList<Excersises> tracks = downloadTracks(playing);
+    players->setDefaultDuration(100);
+
+    // A class downloads slowly, another plays in the footer; a request of the session went out.
+    const QList<int> downloadIds = trackIds(downloading);
+    server->script(audioPath(downloadIds.at(0)), sample::Script{.bytesPerSecond = 20000});
+    QPointer<QVClassViewController> downloadScreen = openClass(downloading);
+    downloadScreen->syncButton()->click();
+    const QString partial = QFileInfo(TrackFiles::temporaryTrackFilePath(downloading, downloadIds.at(0))).fileName();
+    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(folder(downloading) + "/" + partial).size() > 0; }));
+    navigation->pop(false);
+
+    QPointer<QVClassViewController> playScreen = openClass(playing);
+    delegate->showAudioPlayer(playing, 0, tracks);
+    QPointer<QVAudioController> player = controller();
+    ASSERT_TRUE(player);
+    QPointer<testsupport::FakeAudioPlayer> sound = players->lastPlayer();
+    advance(3000);
+    player->closeButton()->click();
+    ASSERT_TRUE(window->viewWithTag(QVSettingsViewController::kTagMiniPlayer));
+    ASSERT_TRUE(sound && sound->isPlaying());
+    api->getReleasesData(token);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !tokensSentTo("m/qz/releases").isEmpty(); }));
+    EXPECT_EQ(tokensSentTo("m/qz/releases"), QStringList{token});
+
+    // The settings screen from the menu, and "Sign Out".
+    QPointer<QVSettingsViewController> settings = new QVSettingsViewController;
+    navigation->push(settings, false);
+    takeTimeline();
+    const int eventsBefore = int(analytics->calls().size());
+    QTest::mouseClick(settings->signOutButton(), Qt::LeftButton);
+
+    EXPECT_FALSE(downloadScreen && downloadScreen->isTransferring());
+    EXPECT_TRUE(delegate->arrayOfTrackingObjects().isEmpty());
+    EXPECT_EQ(delegate->obj_QVAudioController(), player.data()) << "the player object stays";
+    EXPECT_FALSE(sound && sound->isPlaying());
+    EXPECT_EQ(player->audioPlayer(), nullptr);
+    EXPECT_EQ(window->viewWithTag(QVSettingsViewController::kTagMiniPlayer), nullptr);
+    ASSERT_EQ(navigation->viewControllers().size(), 1);
+    EXPECT_TRUE(top<QVWelcomeViewController>());
+    EXPECT_EQ(keychain->stringForKey(QStringLiteral("token")), std::nullopt);
+    EXPECT_EQ(keychain->stringForKey(QStringLiteral("email")), account.email);
+    EXPECT_EQ(keychain->stringForKey(QStringLiteral("fname")), account.firstName);
+    ASSERT_EQ(analytics->calls().size(), eventsBefore + 1);
+    EXPECT_EQ(analytics->calls().last().name, QStringLiteral("SIGNOUT"));
+
+    // Nothing of the old session goes on: no timer of the player, no transfer, no screen.
+    testsupport::flushDeletes();
+    EXPECT_FALSE(settings);
+    EXPECT_FALSE(downloadScreen);
+    EXPECT_FALSE(playScreen);
+    const int audioBefore = audioRequests();
+    advance(10 * 60 * 1000);
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    EXPECT_EQ(takeTimeline(), QStringList{});
+    EXPECT_EQ(analytics->calls().size(), eventsBefore + 1);
+    EXPECT_EQ(audioRequests(), audioBefore);
+    EXPECT_FALSE(QFileInfo::exists(folder(downloading) + "/" + partial));
+
+    // A request after sign-out carries no token, even one that does not set it.
+    server->clearRequests();
+    api->reset_password(account.email);
+    ASSERT_TRUE(server->waitForRequests(1));
+    EXPECT_EQ(tokensSentTo("password_reset"), QStringList{QStringLiteral("(none)")});
+
+    // A new sign-in from the new welcome screen reaches the releases with the new session only.
+    server->clearRequests();
+    top<QVWelcomeViewController>()->goToLoginPage();
+    auto *login = top<QVLoginViewController>();
+    ASSERT_TRUE(login);
+    QTest::keyClicks(login->txt_email_address(), account.email);
+    QTest::keyClicks(login->txt_password(), account.password);
+    QTest::mouseClick(login->btn_sign_in(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitFor([&] { return top<QVReleasesViewController>() != nullptr; }));
+    EXPECT_EQ(keychain->stringForKey(QStringLiteral("token")), token);
+    EXPECT_EQ(tokensSentTo("m/qz/releases"), QStringList{token});
+    EXPECT_TRUE(delegate->arrayOfTrackingObjects().isEmpty());
+    EXPECT_EQ(window->viewWithTag(QVSettingsViewController::kTagMiniPlayer), nullptr);
+    EXPECT_EQ(takeTimeline(), QStringList{});
+}
