@@ -6,6 +6,7 @@
 #include "platform/media/FilmPlayer.h"
 #include "platform/media/RouteButtonView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FilmControls.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ValueSlider.h"
 #include "platform/ui/ViewController.h"
@@ -18,16 +19,7 @@
 
 #include <QGraphicsView>
 
-// A label whose text reads a quarter turn clockwise (bottom to top of the landscape), for the
-// film screen's controls. Its frame is the bounding box after turning.
-class TurnedLabel : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
+using TurnedLabel = platform::TurnedLabel;
 
 // The film player of a class's tracks: one track's film at a time over the whole screen, with
 // its own controls turned a quarter turn to read in landscape: a bottom bar (previous, play or
@@ -45,9 +37,9 @@ public:
     static constexpr int kAutoHideMs = 2000;
     static constexpr int kPlaybackTickMs = 100;
     static constexpr int kAirPlayCheckMs = 5000;
-    static constexpr int kBarsShift = 50;
-    static constexpr int kBarsDelayMs = 200;
-    static constexpr int kBarsMoveMs = 300;
+    static constexpr int kBarsShift = platform::FilmBars::kShift;
+    static constexpr int kBarsDelayMs = platform::FilmBars::kDelayMs;
+    static constexpr int kBarsMoveMs = platform::FilmBars::kMoveMs;
 
     explicit QVVideoPlayerViewController(QObject *parent = nullptr);
     ~QVVideoPlayerViewController() override;
@@ -84,7 +76,7 @@ public:
     const QList<Blocks> &arrayBlocks() const { return m_arrayBlocks; }
     bool isMoviePlaying() const { return m_isMoviePlaying; }
     bool requiresAnalytics() const { return m_requiresAnalytics; }
-    bool isMenusHidden() const { return m_isMenusHidden; }
+    bool isMenusHidden() const { return m_bars.isHidden(); }
     bool airplayWasThere() const { return m_airplayWasThere; }
     bool isClosed() const { return m_phase == Phase::Closed; }
     platform::FilmPlayer *moviePlayer() const { return m_player.get(); }
@@ -136,9 +128,6 @@ private:
     void resetMoviePlayerControlls();
     void resetMoviePlayerVariables();
     void reloadMovieControlls();
-    void showAnimatedMenu(int distance);
-    void hideAnimatedMenu(int distance);
-    void moveBars(int shift);
     void autoHideTheControlls();
     void setAudioFooterVisibility(bool hidden);
     void showDuration(double seconds);
@@ -165,7 +154,6 @@ private:
     bool m_classFound = false;
     bool m_isMoviePlaying = false;
     bool m_requiresAnalytics = true;
-    bool m_isMenusHidden = false;
     bool m_airplayWasThere = false;
     bool m_handlingFinish = false;
     QString m_pendingFailure; // told once the screen is up
@@ -175,6 +163,7 @@ private:
     platform::Timer m_playbackTimer;
     platform::Timer m_airPlayTimer;
     platform::Timer m_autoHideTimer;
+    platform::FilmBars m_bars;
     QString m_playPauseImage;
 
     QPointer<QWidget> m_overlay;

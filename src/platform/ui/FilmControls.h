@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ValueSlider.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+
+class QObject;
+
+namespace platform {
+
+class RouteButtonView;
+
+// The pieces the film screens share: they stay portrait and draw every control turned a quarter
+// turn clockwise so that it reads upright with the device held in landscape.
+namespace filmcontrols {
+
+// The bounding box of `frame` turned a quarter turn about its centre.
+QRect turned(const QRect &frame);
+// The named image resource turned a quarter turn.
+QImage turnedImage(const QString &name);
+// A button laid at `frame` (before the turn) showing the turned image.
+Button *turnedButton(QWidget *parent, const QRect &frame, const QString &image);
+// "mm:ss" of whole seconds; minutes beyond 99 take three digits.
+QString minutesAndSeconds(int seconds);
+// The seek slider of a film, in seconds, laid at `frame` (before the turn) in `bar`, with the
+// film screens' track and thumb images and a popover telling the dragged time.
+ValueSlider *seekSlider(QWidget *bar, const QRect &frame);
+// A route picker at `origin` in `bar`, its button (if any) showing the turned route image and
+// the picker sized to it.
+RouteButtonView *routeButtonView(QWidget *bar, QPoint origin);
+
+} // namespace filmcontrols
+
+// A label whose text reads a quarter turn clockwise (bottom to top of the landscape). Its frame
+// is the bounding box after turning.
+class TurnedLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// Takes single taps on the film (in window coordinates); the bars and their controls lie on it
+// and keep their touches.
+class FilmTapOverlay : public QWidget {
+    Q_OBJECT
+public:
+    FilmTapOverlay(QWidget *parent, std::function<void(QPoint)> tapped);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    std::function<void(QPoint)> m_tapped;
+    QPoint m_press;
+    bool m_pressed = false;
+};
+
+// The two bars along the long edges of a film screen: they slide `kShift` points off the screen
+// (after a short delay, then a short move) and back. A tap toggles them only strictly between
+// the bars' margins (50 < x < 270); the automatic hide leaves hidden bars where they are.
+class FilmBars {
+public:
+    static constexpr int kShift = 50;
+    static constexpr int kDelayMs = 200;
+    static constexpr int kMoveMs = 300;
+    static constexpr int kTapZoneFrom = 50;
+    static constexpr int kTapZoneTo = 270;
+
+    void set(QObject *context, QWidget *top, QWidget *bottom);
+    bool isHidden() const { return m_hidden; }
+    void tap(QPoint at);
+    void autoHide();
+
+private:
+    void move(int shift);
+
+    QPointer<QObject> m_context;
+    QPointer<QWidget> m_top;
+    QPointer<QWidget> m_bottom;
+    bool m_hidden = false;
+};
+
+} // namespace platform
