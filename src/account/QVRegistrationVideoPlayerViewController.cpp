@@ -17,9 +17,6 @@
 
 namespace {
 
-const QString kPlayImage = QStringLiteral("play-button.png");
-const QString kPauseImage = QStringLiteral("pause-button.png");
-
 using platform::filmcontrols::turned;
 
 void styleLabel(QLabel *label, Qt::Alignment alignment)
@@ -35,7 +32,6 @@ void styleLabel(QLabel *label, Qt::Alignment alignment)
 QVRegistrationVideoPlayerViewController::QVRegistrationVideoPlayerViewController(QObject *parent)
     : platform::ViewController(parent)
 {
-    connect(&m_playbackTimer, &platform::Timer::timeout, this, [this] { updateSliderWithCurrentPlaybackTime(); });
     connect(&m_autoHideTimer, &platform::Timer::timeout, this, [this] { autoHideTheControlls(); });
 }
 
@@ -94,11 +90,13 @@ void QVRegistrationVideoPlayerViewController::setUp(QWidget *root)
     m_timeLabel = new platform::TurnedLabel(QStringLiteral("0:00"), m_bottomBar);
     m_timeLabel->setGeometry(turned(QRect(-9, 365, 60, 30)));
     styleLabel(m_timeLabel, Qt::AlignCenter);
+    m_transport.setTimeLabel(m_timeLabel);
     // Read once: this screen does not probe; the film screen of the classes does.
     arrangeForAirPlay(platform::AirPlayDetector::defaultDetector()->isAirPlayAvailable());
 
-    m_playPause = platform::filmcontrols::turnedButton(m_bottomBar, QRect(-5, 2, 55, 50), kPauseImage);
-    m_playPauseImage = kPauseImage;
+    m_playPause = platform::filmcontrols::turnedButton(m_bottomBar, QRect(-5, 2, 55, 50),
+                                                       platform::FilmTransport::kPauseImage);
+    m_transport.setButton(m_playPause);
     connect(m_playPause, &platform::Button::clicked, this, [this] { playOrPauseMovie(); });
 
     m_close = new platform::Button(QRect(3, -8, 40, 50), m_topBar);
@@ -148,6 +146,7 @@ void QVRegistrationVideoPlayerViewController::arrangeForAirPlay(bool available)
         connect(m_slider, &platform::ValueSlider::valueChanged, this, [this] { seekMoviePlayer(); });
         connect(m_slider, &platform::ValueSlider::touchUpInside, this, [this] { stopSeekingMoviePlayer(); });
         m_slider->show();
+        m_transport.setSlider(m_slider);
     } else {
         m_slider->setGeometry(turned(slider));
     }
@@ -167,6 +166,7 @@ void QVRegistrationVideoPlayerViewController::setUpMoviePlayerSettings(const QUr
 {
     m_player = platform::FilmPlayerFactory::shared().playerWithUrl(url);
     QWidget *root = view();
+    m_transport.setPlayer(m_player.get());
     QWidget *film = m_player->view();
     film->setParent(root);
     film->setGeometry(0, 0, platform::Window::kWidth, QVAppShell::getDevice().content_view_height() + 44);
@@ -175,7 +175,7 @@ void QVRegistrationVideoPlayerViewController::setUpMoviePlayerSettings(const QUr
     m_overlay->raise();
     m_player->prepareToPlay();
     m_player->play();
-    m_isMoviePlaying = true;
+    m_transport.setPlaying(true);
     UtilityClass::ShowLoader(kLoaderText, this);
 }
 
@@ -272,93 +272,40 @@ void QVRegistrationVideoPlayerViewController::showAlertView(const QString &title
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-void QVRegistrationVideoPlayerViewController::setPlayPauseImage(const QString &name)
-{
-    m_playPauseImage = name;
-    if (m_playPause)
-        m_playPause->setImage(platform::filmcontrols::turnedImage(name));
-}
-
 void QVRegistrationVideoPlayerViewController::playOrPauseMovie()
 {
-    if (!m_player)
-        return;
-    if (m_isMoviePlaying) {
-        setPlayPauseImage(kPlayImage);
-        m_isMoviePlaying = false;
-        m_player->pause();
-        invalidateTimer();
-    } else {
-        setPlayPauseImage(kPauseImage);
-        m_isMoviePlaying = true;
-        m_player->play();
-        monitorPlaybackTime();
-    }
+    m_transport.playOrPause();
 }
 
 void QVRegistrationVideoPlayerViewController::seekMoviePlayer()
 {
-    invalidateTimer();
+    m_transport.dragged();
 }
 
 void QVRegistrationVideoPlayerViewController::stopSeekingMoviePlayer()
 {
-    // Paused, the film stays where it paused; the slider shows the dragged value until the
-    // timer runs again.
-    if (!m_isMoviePlaying || !m_player || !m_slider)
-        return;
-    setPlayPauseImage(kPauseImage);
-    m_player->setCurrentPlaybackTime(m_slider->value());
-    monitorPlaybackTime();
+    m_transport.released();
 }
 
 void QVRegistrationVideoPlayerViewController::monitorPlaybackTime()
 {
-    m_playbackTimer.start(kPlaybackTickMs, true);
+    m_transport.startTicking();
 }
 
 void QVRegistrationVideoPlayerViewController::invalidateTimer()
 {
-    m_playbackTimer.stop();
-}
-
-void QVRegistrationVideoPlayerViewController::updateSliderWithCurrentPlaybackTime()
-{
-    if (!m_player)
-        return;
-    const double now = m_player->currentPlaybackTime();
-    if (m_timeLabel)
-        m_timeLabel->setText(playbackTimeText(int(now)));
-    if (m_slider)
-        m_slider->setValue(float(now));
+    m_transport.stopTicking();
 }
 
 void QVRegistrationVideoPlayerViewController::resetMoviePlayerControlls()
 {
-    setPlayPauseImage(kPlayImage);
-    m_isMoviePlaying = false;
-    if (m_slider)
-        m_slider->setValue(0);
-    if (m_timeLabel)
-        m_timeLabel->setText(QStringLiteral("00:00"));
-    invalidateTimer();
+    m_transport.reset();
 }
 
 void QVRegistrationVideoPlayerViewController::resetMoviePlayerVariables()
 {
-    std::unique_ptr<platform::FilmPlayer> player = std::move(m_player);
-    if (player) {
-        disconnect(player.get(), nullptr, this, nullptr);
-        player->stop();
-    }
-    resetMoviePlayerControlls();
+    m_transport.letGo(std::move(m_player), this);
     UtilityClass::HideLoader();
-    if (player) {
-        // Later: this may run inside one of the player's own signals.
-        if (QWidget *film = player->view())
-            film->hide();
-        player.release()->deleteLater();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

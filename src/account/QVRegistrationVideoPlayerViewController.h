@@ -26,7 +26,7 @@ class QVRegistrationVideoPlayerViewController : public platform::ViewController 
     Q_OBJECT
 public:
     static constexpr int kAutoHideMs = 2000;
-    static constexpr int kPlaybackTickMs = 100;
+    static constexpr int kPlaybackTickMs = platform::FilmTransport::kTickMs;
     static inline const QString kTitle = QStringLiteral("Quorvane Group Training");
     static inline const QString kLoaderText = QStringLiteral("Please Wait...");
     static inline const QString kStallText = QStringLiteral("Please Wait..");
@@ -53,7 +53,7 @@ public:
     void setAirPlayIconActive();
 
     // --- state, for the tests
-    bool isMoviePlaying() const { return m_isMoviePlaying; }
+    bool isMoviePlaying() const { return m_transport.isPlaying(); }
     bool isMenusHidden() const { return m_bars.isHidden(); }
     bool isClosed() const { return m_phase == Phase::Closed; }
     int dismissCount() const { return m_dismissCount; }
@@ -67,9 +67,9 @@ public:
     QLabel *playBackTimeLabel() const { return m_timeLabel; }
     QLabel *playingMovieNameLabel() const { return m_titleLabel; }
     platform::RouteButtonView *routeButtonView() const { return m_routeView; }
-    const platform::Timer &playbackTimer() const { return m_playbackTimer; }
+    const platform::Timer &playbackTimer() const { return m_transport.timer(); }
     // "play-button.png" or "pause-button.png".
-    QString playPauseImageName() const { return m_playPauseImage; }
+    QString playPauseImageName() const { return m_transport.imageName(); }
 
     // The elapsed-time text of whole seconds ("%02i:%02i" of minutes and seconds).
     static QString playbackTimeText(int seconds);
@@ -94,23 +94,19 @@ private:
     static void displayError(const QString &description);
     static void showAlertView(const QString &title, const QString &message);
     void monitorPlaybackTime();
-    void updateSliderWithCurrentPlaybackTime();
     void invalidateTimer();
     void resetMoviePlayerControlls();
     void resetMoviePlayerVariables();
     void autoHideTheControlls();
-    void setPlayPauseImage(const QString &name);
 
-    bool m_isMoviePlaying = false;
     bool m_airPlayShown = false;
     int m_dismissCount = 0;
     Phase m_phase = Phase::Open;
     std::unique_ptr<platform::FilmPlayer> m_player;
 
-    platform::Timer m_playbackTimer;
     platform::Timer m_autoHideTimer;
     platform::FilmBars m_bars;
-    QString m_playPauseImage;
+    platform::FilmTransport m_transport;
 
     QPointer<QWidget> m_overlay;
     QPointer<QWidget> m_bottomBar;

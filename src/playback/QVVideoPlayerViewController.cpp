@@ -39,8 +39,6 @@ namespace {
 
 const QColor kTeal(72, 156, 160);
 const QColor kLightTeal(109, 181, 185);
-const QString kPlayImage = QStringLiteral("play-button.png");
-const QString kPauseImage = QStringLiteral("pause-button.png");
 
 using platform::filmcontrols::turned;
 using platform::filmcontrols::turnedButton;
@@ -104,7 +102,6 @@ public:
 
 QVVideoPlayerViewController::QVVideoPlayerViewController(QObject *parent) : platform::ViewController(parent)
 {
-    connect(&m_playbackTimer, &platform::Timer::timeout, this, [this] { updateSliderWithCurrentPlaybackTime(); });
     connect(&m_airPlayTimer, &platform::Timer::timeout, this, [this] { changeFrameToAccomodateAirplay(); });
     connect(&m_autoHideTimer, &platform::Timer::timeout, this, [this] { autoHideTheControlls(); });
 }
@@ -218,11 +215,12 @@ void QVVideoPlayerViewController::setUp(QWidget *root)
     m_timeLabel->setFont(platform::Fonts::din(20));
     m_timeLabel->setStyleSheet(QStringLiteral("color: white; background: transparent"));
     m_timeLabel->setAlignment(Qt::AlignCenter);
+    m_transport.setTimeLabel(m_timeLabel);
     setAirPlayIconActive();
 
     m_rewind = turnedButton(m_bottomBar, QRect(-5, 0, 50, 40), QStringLiteral("backward-button.png"));
-    m_playPause = turnedButton(m_bottomBar, QRect(-5, 45, 50, 40), kPauseImage);
-    m_playPauseImage = kPauseImage;
+    m_playPause = turnedButton(m_bottomBar, QRect(-5, 45, 50, 40), platform::FilmTransport::kPauseImage);
+    m_transport.setButton(m_playPause);
     m_forward = turnedButton(m_bottomBar, QRect(-5, 90, 50, 40), QStringLiteral("Forward-button.png"));
     connect(m_rewind, &platform::Button::clicked, this, [this] { moveBackward(); });
     connect(m_playPause, &platform::Button::clicked, this, [this] { playOrPauseMovie(); });
@@ -349,6 +347,7 @@ void QVVideoPlayerViewController::buildAirPlayArrangement()
     }
     const double range = m_slider ? m_slider->maximumValue() : 0;
     m_slider = platform::filmcontrols::seekSlider(m_bottomBar, slider);
+    m_transport.setSlider(m_slider);
     m_slider->setMaximumValue(float(m_player && m_player->duration() > 0 ? m_player->duration() : range));
     connect(m_slider, &platform::ValueSlider::valueChanged, this, [this] { seekMoviePlayer(); });
     connect(m_slider, &platform::ValueSlider::touchUpInside, this, [this] { stopSeekingMoviePlayer(); });
@@ -385,6 +384,7 @@ void QVVideoPlayerViewController::changeFrameToAccomodateAirplay()
 void QVVideoPlayerViewController::setUpMoviePlayerSettings(const QUrl &url)
 {
     m_player = platform::FilmPlayerFactory::shared().playerWithUrl(url);
+    m_transport.setPlayer(m_player.get());
     QWidget *film = m_player->view();
     film->setParent(view());
     film->setGeometry(0, 0, platform::Window::kWidth, QVAppShell::getDevice().screen_height());
@@ -396,7 +396,7 @@ void QVVideoPlayerViewController::setUpMoviePlayerSettings(const QUrl &url)
     installMovieNotificationObservers();
     m_player->prepareToPlay();
     m_player->play();
-    m_isMoviePlaying = true;
+    m_transport.setPlaying(true);
     UtilityClass::ShowLoader(QStringLiteral("Loading..."), this);
     setTableViewWithBlocks();
     setMenuButtonVisibility();
@@ -518,91 +518,40 @@ void QVVideoPlayerViewController::alertUserOfNetworkStateChange()
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-void QVVideoPlayerViewController::setPlayPauseImage(const QString &name)
-{
-    m_playPauseImage = name;
-    if (m_playPause)
-        m_playPause->setImage(turnedImage(name));
-}
-
 void QVVideoPlayerViewController::playOrPauseMovie()
 {
-    if (!m_player)
-        return;
-    if (m_isMoviePlaying) {
-        setPlayPauseImage(kPlayImage);
-        m_isMoviePlaying = false;
-        m_player->pause();
-        invalidateTimer();
-    } else {
-        setPlayPauseImage(kPauseImage);
-        m_isMoviePlaying = true;
-        m_player->play();
-        monitorPlaybackTime();
-    }
+    m_transport.playOrPause();
 }
 
 void QVVideoPlayerViewController::monitorPlaybackTime()
 {
-    m_playbackTimer.start(kPlaybackTickMs, true);
+    m_transport.startTicking();
 }
 
 void QVVideoPlayerViewController::invalidateTimer()
 {
-    m_playbackTimer.stop();
-}
-
-void QVVideoPlayerViewController::updateSliderWithCurrentPlaybackTime()
-{
-    if (!m_player)
-        return;
-    const double now = m_player->currentPlaybackTime();
-    if (m_timeLabel)
-        m_timeLabel->setText(minutesAndSeconds(int(now)));
-    if (m_slider)
-        m_slider->setValue(float(now));
+    m_transport.stopTicking();
 }
 
 void QVVideoPlayerViewController::seekMoviePlayer()
 {
-    invalidateTimer();
+    m_transport.dragged();
 }
 
 void QVVideoPlayerViewController::stopSeekingMoviePlayer()
 {
-    if (!m_isMoviePlaying || !m_player)
-        return;
-    setPlayPauseImage(kPauseImage);
-    m_player->setCurrentPlaybackTime(m_slider->value());
-    monitorPlaybackTime();
+    m_transport.released();
 }
 
 void QVVideoPlayerViewController::resetMoviePlayerControlls()
 {
-    setPlayPauseImage(kPlayImage);
-    m_isMoviePlaying = false;
-    if (m_slider)
-        m_slider->setValue(0);
-    if (m_timeLabel)
-        m_timeLabel->setText(QStringLiteral("00:00"));
-    invalidateTimer();
+    m_transport.reset();
 }
 
 void QVVideoPlayerViewController::resetMoviePlayerVariables()
 {
-    std::unique_ptr<platform::FilmPlayer> player = std::move(m_player);
-    if (player) {
-        disconnect(player.get(), nullptr, this, nullptr);
-        player->stop();
-    }
-    resetMoviePlayerControlls();
+    m_transport.letGo(std::move(m_player), this);
     UtilityClass::HideLoader();
-    if (player) {
-        // Later: this may run inside one of the player's own signals.
-        if (QWidget *film = player->view())
-            film->hide();
-        player.release()->deleteLater();
-    }
 }
 
 void QVVideoPlayerViewController::reloadMovieControlls()

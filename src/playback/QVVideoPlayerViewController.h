@@ -35,7 +35,7 @@ class QVVideoPlayerViewController : public platform::ViewController {
     Q_OBJECT
 public:
     static constexpr int kAutoHideMs = 2000;
-    static constexpr int kPlaybackTickMs = 100;
+    static constexpr int kPlaybackTickMs = platform::FilmTransport::kTickMs;
     static constexpr int kAirPlayCheckMs = 5000;
     static constexpr int kBarsShift = platform::FilmBars::kShift;
     static constexpr int kBarsDelayMs = platform::FilmBars::kDelayMs;
@@ -74,7 +74,7 @@ public:
     int currentTrackNo() const { return m_currentTrackNo; }
     const QList<Excersises> &trackArray() const { return m_trackArray; }
     const QList<Blocks> &arrayBlocks() const { return m_arrayBlocks; }
-    bool isMoviePlaying() const { return m_isMoviePlaying; }
+    bool isMoviePlaying() const { return m_transport.isPlaying(); }
     bool requiresAnalytics() const { return m_requiresAnalytics; }
     bool isMenusHidden() const { return m_bars.isHidden(); }
     bool airplayWasThere() const { return m_airplayWasThere; }
@@ -97,10 +97,10 @@ public:
     QWidget *blocksMenu() const { return m_menuHost; }
     bool isBlocksMenuShown() const;
     platform::RouteButtonView *routeButtonView() const { return m_routeView; }
-    const platform::Timer &playbackTimer() const { return m_playbackTimer; }
+    const platform::Timer &playbackTimer() const { return m_transport.timer(); }
     const platform::Timer &airPlayTimer() const { return m_airPlayTimer; }
     // The name of the play/pause button's image ("play-button.png" or "pause-button.png").
-    QString playPauseImageName() const { return m_playPauseImage; }
+    QString playPauseImageName() const { return m_transport.imageName(); }
 
     // "mm:ss" of whole seconds.
     static QString minutesAndSeconds(int seconds);
@@ -123,7 +123,6 @@ private:
     void setTableViewWithBlocks();
     void setMenuButtonVisibility();
     void monitorPlaybackTime();
-    void updateSliderWithCurrentPlaybackTime();
     void invalidateTimer();
     void resetMoviePlayerControlls();
     void resetMoviePlayerVariables();
@@ -140,7 +139,6 @@ private:
     void showAlertView(const QString &title, const QString &message);
     void recordVideoPlayed();
     void stepTrack(int delta);
-    void setPlayPauseImage(const QString &name);
     // Why the current track cannot be played, or empty when it can.
     QString unplayableReason() const;
     void closeUnplayable(const QString &reason);
@@ -152,7 +150,6 @@ private:
     QList<Excersises> m_trackArray;
     QList<Blocks> m_arrayBlocks;
     bool m_classFound = false;
-    bool m_isMoviePlaying = false;
     bool m_requiresAnalytics = true;
     bool m_airplayWasThere = false;
     bool m_handlingFinish = false;
@@ -160,11 +157,10 @@ private:
     Phase m_phase = Phase::Open;
     std::unique_ptr<platform::FilmPlayer> m_player;
 
-    platform::Timer m_playbackTimer;
     platform::Timer m_airPlayTimer;
     platform::Timer m_autoHideTimer;
     platform::FilmBars m_bars;
-    QString m_playPauseImage;
+    platform::FilmTransport m_transport;
 
     QPointer<QWidget> m_overlay;
     QPointer<QWidget> m_bottomBar;

@@ -142,4 +142,96 @@ void FilmBars::move(int shift)
     });
 }
 
+FilmTransport::FilmTransport()
+{
+    QObject::connect(&m_timer, &Timer::timeout, &m_timer, [this] { tick(); });
+}
+
+void FilmTransport::setImage(const QString &name)
+{
+    m_image = name;
+    if (m_playPause)
+        m_playPause->setImage(filmcontrols::turnedImage(name));
+}
+
+void FilmTransport::playOrPause()
+{
+    if (!m_player)
+        return;
+    if (m_playing) {
+        setImage(kPlayImage);
+        m_playing = false;
+        m_player->pause();
+        stopTicking();
+    } else {
+        setImage(kPauseImage);
+        m_playing = true;
+        m_player->play();
+        startTicking();
+    }
+}
+
+void FilmTransport::dragged()
+{
+    stopTicking();
+}
+
+void FilmTransport::released()
+{
+    // Paused, the film stays where it paused; the slider shows the dragged value until the tick
+    // runs again.
+    if (!m_playing || !m_player || !m_slider)
+        return;
+    setImage(kPauseImage);
+    m_player->setCurrentPlaybackTime(m_slider->value());
+    startTicking();
+}
+
+void FilmTransport::startTicking()
+{
+    m_timer.start(kTickMs, true);
+}
+
+void FilmTransport::stopTicking()
+{
+    m_timer.stop();
+}
+
+void FilmTransport::tick()
+{
+    if (!m_player)
+        return;
+    const double now = m_player->currentPlaybackTime();
+    if (m_timeLabel)
+        m_timeLabel->setText(filmcontrols::minutesAndSeconds(int(now)));
+    if (m_slider)
+        m_slider->setValue(float(now));
+}
+
+void FilmTransport::reset()
+{
+    setImage(kPlayImage);
+    m_playing = false;
+    if (m_slider)
+        m_slider->setValue(0);
+    if (m_timeLabel)
+        m_timeLabel->setText(QStringLiteral("00:00"));
+    stopTicking();
+}
+
+void FilmTransport::letGo(std::unique_ptr<FilmPlayer> player, QObject *receiver)
+{
+    m_player = nullptr;
+    if (player) {
+        QObject::disconnect(player.get(), nullptr, receiver, nullptr);
+        player->stop();
+    }
+    reset();
+    if (player) {
+        if (QWidget *film = player->view())
+            film->hide();
+        player.release()->deleteLater();
+    }
+}
+
 } // namespace platform

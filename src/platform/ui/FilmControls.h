@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/Timer.h"
+#include "platform/media/FilmPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ValueSlider.h"
 
@@ -9,6 +11,7 @@
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QObject;
 
@@ -88,6 +91,52 @@ private:
     QPointer<QWidget> m_top;
     QPointer<QWidget> m_bottom;
     bool m_hidden = false;
+};
+
+// What drives one film from a film screen's controls: play or pause (and the button's image),
+// the elapsed-time tick every 0.1 s that moves the slider and the time label, the slider's drag
+// (the tick stops) and release (a seek, only while playing), and their reset.
+class FilmTransport {
+public:
+    static constexpr int kTickMs = 100;
+    static inline const QString kPlayImage = QStringLiteral("play-button.png");
+    static inline const QString kPauseImage = QStringLiteral("pause-button.png");
+
+    FilmTransport();
+
+    // The film driven, or none once it is let go.
+    void setPlayer(FilmPlayer *player) { m_player = player; }
+    void setButton(Button *playPause) { m_playPause = playPause; }
+    void setSlider(ValueSlider *slider) { m_slider = slider; }
+    void setTimeLabel(QLabel *label) { m_timeLabel = label; }
+
+    bool isPlaying() const { return m_playing; }
+    // The film was asked to play, without the controls' doing.
+    void setPlaying(bool playing) { m_playing = playing; }
+    QString imageName() const { return m_image; }
+    void setImage(const QString &name);
+    const Timer &timer() const { return m_timer; }
+
+    void playOrPause();
+    void dragged();
+    void released();
+    void startTicking();
+    void stopTicking();
+    void tick();
+    // The play image, not playing, the slider at 0, "00:00", no tick.
+    void reset();
+    // Stops the film, after disconnecting it from `receiver`, resets the controls, hides the
+    // film's view and deletes the film later (this may run inside one of its own signals).
+    void letGo(std::unique_ptr<FilmPlayer> player, QObject *receiver);
+
+private:
+    QPointer<FilmPlayer> m_player;
+    QPointer<Button> m_playPause;
+    QPointer<ValueSlider> m_slider;
+    QPointer<QLabel> m_timeLabel;
+    Timer m_timer;
+    QString m_image = kPauseImage;
+    bool m_playing = false;
 };
 
 } // namespace platform
