@@ -62,13 +62,7 @@ void QVRegistrationVideoPlayerViewController::setUpMoviePlayer()
 
 void QVRegistrationVideoPlayerViewController::loadView()
 {
-    auto *root = new QWidget;
-    root->setAutoFillBackground(true);
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    root->setPalette(palette);
-    root->resize(platform::Window::kWidth, QVAppShell::getDevice().screen_height());
-    setView(root);
+    setView(platform::filmcontrols::blackScreen(QVAppShell::getDevice().screen_height()));
 }
 
 void QVRegistrationVideoPlayerViewController::viewDidLoad()
@@ -203,10 +197,7 @@ void QVRegistrationVideoPlayerViewController::removeMovieNotificationHandlers()
 
 void QVRegistrationVideoPlayerViewController::showDuration(double seconds)
 {
-    if (!m_slider)
-        return;
-    m_slider->setMinimumValue(0);
-    m_slider->setMaximumValue(float(seconds));
+    m_transport.showDuration(seconds);
 }
 
 void QVRegistrationVideoPlayerViewController::loadStateDidChange(platform::FilmPlayer::LoadState state)

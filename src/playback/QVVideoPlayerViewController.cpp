@@ -180,13 +180,7 @@ void QVVideoPlayerViewController::setCaption(const QString &caption)
 
 void QVVideoPlayerViewController::loadView()
 {
-    auto *root = new QWidget;
-    root->setAutoFillBackground(true);
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    root->setPalette(palette);
-    root->resize(platform::Window::kWidth, QVAppShell::getDevice().screen_height());
-    setView(root);
+    setView(platform::filmcontrols::blackScreen(QVAppShell::getDevice().screen_height()));
 }
 
 void QVVideoPlayerViewController::viewDidLoad()
@@ -443,10 +437,7 @@ void QVVideoPlayerViewController::setMenuButtonVisibility()
 
 void QVVideoPlayerViewController::showDuration(double seconds)
 {
-    if (!m_slider)
-        return;
-    m_slider->setMinimumValue(0);
-    m_slider->setMaximumValue(float(seconds));
+    m_transport.showDuration(seconds);
 }
 
 void QVVideoPlayerViewController::loadStateDidChange(platform::FilmPlayer::LoadState state)

@@ -5,6 +5,7 @@
 #include "platform/media/RouteButtonView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/ImageAssets.h"
+#include "platform/ui/Window.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +15,17 @@
 
 namespace platform {
 namespace filmcontrols {
+
+QWidget *blackScreen(int height)
+{
+    auto *root = new QWidget;
+    root->setAutoFillBackground(true);
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    root->setPalette(palette);
+    root->resize(Window::kWidth, height);
+    return root;
+}
 
 QRect turned(const QRect &frame)
 {
@@ -152,6 +164,14 @@ void FilmTransport::setImage(const QString &name)
     m_image = name;
     if (m_playPause)
         m_playPause->setImage(filmcontrols::turnedImage(name));
+}
+
+void FilmTransport::showDuration(double seconds)
+{
+    if (!m_slider)
+        return;
+    m_slider->setMinimumValue(0);
+    m_slider->setMaximumValue(float(seconds));
 }
 
 void FilmTransport::playOrPause()

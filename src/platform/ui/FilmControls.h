@@ -23,6 +23,8 @@ class RouteButtonView;
 // turn clockwise so that it reads upright with the device held in landscape.
 namespace filmcontrols {
 
+// A film screen's view: black, the window's width and `height` points high.
+QWidget *blackScreen(int height);
 // The bounding box of `frame` turned a quarter turn about its centre.
 QRect turned(const QRect &frame);
 // The named image resource turned a quarter turn.
@@ -117,6 +119,8 @@ public:
     void setImage(const QString &name);
     const Timer &timer() const { return m_timer; }
 
+    // The slider runs from 0 to the film's length.
+    void showDuration(double seconds);
     void playOrPause();
     void dragged();
     void released();
