@@ -2,12 +2,11 @@
 
 #include "account/AccountLook.h"
 #include "account/QVRegisterSuccessViewController.h"
+#include "account/QVRegistrationVideoPlayerViewController.h"
 #include "core/api/QVAPIMapper.h"
 #include "core/common/Device.h"
 #include "core/common/NotificationNames.h"
 #include "core/common/QVAppShell.h"
-#include "core/common/QVPlaceholderViewController.h"
-#include "core/common/ScreenKind.h"
 #include "core/common/UtilityClass.h"
 #include "core/services/SVReachability.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -23,12 +22,6 @@
 #include <QLocale>
 
 namespace {
-
-QVRegisterViewController::PreviewFilmFactory &previewFilmFactory()
-{
-    static QVRegisterViewController::PreviewFilmFactory factory;
-    return factory;
-}
 
 const QString kInvalidEmailTitle = QStringLiteral("Invalid Email");
 const QString kInvalidEmailMessage =
@@ -53,11 +46,6 @@ platform::Button *toolBarItem(QWidget *bar, const QRect &frame, const QString &t
 }
 
 } // namespace
-
-void QVRegisterViewController::setPreviewFilmFactory(PreviewFilmFactory factory)
-{
-    previewFilmFactory() = std::move(factory);
-}
 
 QVRegisterViewController::QVRegisterViewController(QObject *parent)
     : platform::ViewController(parent)
@@ -195,13 +183,8 @@ void QVRegisterViewController::learnMoreVideoDisplay()
         platform::AlertView::showMessage(QStringLiteral("Sorry"), QStringLiteral("Oops! No Internet"), QStringLiteral("Ok"));
         return;
     }
-    platform::ViewController *film = nullptr;
-    if (previewFilmFactory()) {
-        film = previewFilmFactory()();
-    } else {
-        film = new QVPlaceholderViewController(QStringLiteral("Preview"));
-        qv::setStandsFor(film, "QVRegistrationVideoPlayerViewController");
-    }
+    auto *film = new QVRegistrationVideoPlayerViewController;
+    film->setUpMoviePlayer();
     platform::Window *window = platform::Window::main();
     platform::ViewController *presenter = window ? window->rootViewController() : nullptr;
     (presenter ? presenter : this)->presentViewController(film, true);

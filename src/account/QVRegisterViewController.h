@@ -36,11 +36,6 @@ public:
     static constexpr int kPhoneMaxLength = 15;
     static inline const QString kLoaderText = QStringLiteral("Please Wait...");
 
-    // Makes the screen that plays the preview film; the film player installs one. Without one
-    // a titled stand-in page shows.
-    using PreviewFilmFactory = std::function<platform::ViewController *()>;
-    static void setPreviewFilmFactory(PreviewFilmFactory factory);
-
     // Builds its view at once; registerViewSetUp() lays it out.
     explicit QVRegisterViewController(QObject *parent = nullptr);
     ~QVRegisterViewController() override;

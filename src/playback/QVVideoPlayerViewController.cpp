@@ -39,52 +39,10 @@ namespace {
 
 const QColor kTeal(72, 156, 160);
 const QColor kLightTeal(109, 181, 185);
-const QString kPlayImage = QStringLiteral("play-button.png");
-const QString kPauseImage = QStringLiteral("pause-button.png");
 
-// The bounding box of a frame turned a quarter turn about its centre.
-QRect turned(const QRect &frame)
-{
-    const QPointF centre = QRectF(frame).center();
-    return QRectF(centre.x() - frame.height() / 2.0, centre.y() - frame.width() / 2.0, frame.height(), frame.width())
-        .toRect();
-}
-
-QImage turnedImage(const QString &name)
-{
-    return platform::ImageAssets::image(name).transformed(QTransform().rotate(90), Qt::SmoothTransformation);
-}
-
-platform::Button *turnedButton(QWidget *parent, const QRect &frame, const QString &image)
-{
-    auto *button = new platform::Button(turned(frame), parent);
-    button->setImage(turnedImage(image));
-    return button;
-}
-
-// Takes single taps on the film; the bars and their controls lie on it and keep their touches.
-class Overlay : public QWidget {
-public:
-    Overlay(QWidget *parent, std::function<void(QPoint)> tapped) : QWidget(parent), m_tapped(std::move(tapped)) {}
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        m_press = event->position().toPoint();
-        m_pressed = true;
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        const QPoint at = event->position().toPoint();
-        if (std::exchange(m_pressed, false) && (at - m_press).manhattanLength() < 10)
-            m_tapped(mapTo(window(), at));
-    }
-
-private:
-    std::function<void(QPoint)> m_tapped;
-    QPoint m_press;
-    bool m_pressed = false;
-};
+using platform::filmcontrols::turned;
+using platform::filmcontrols::turnedButton;
+using platform::filmcontrols::turnedImage;
 
 // Shows a landscape widget turned a quarter turn over a portrait area; touches reach it turned.
 class TurnedHost : public QGraphicsView {
@@ -140,22 +98,10 @@ public:
 
 } // namespace
 
-void TurnedLabel::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(font());
-    p.setPen(palette().color(foregroundRole()));
-    p.translate(width(), 0);
-    p.rotate(90);
-    p.drawText(QRect(0, 0, height(), width()), int(alignment()), text());
-}
-
 // ---------------------------------------------------------------------------------------------
 
 QVVideoPlayerViewController::QVVideoPlayerViewController(QObject *parent) : platform::ViewController(parent)
 {
-    connect(&m_playbackTimer, &platform::Timer::timeout, this, [this] { updateSliderWithCurrentPlaybackTime(); });
     connect(&m_airPlayTimer, &platform::Timer::timeout, this, [this] { changeFrameToAccomodateAirplay(); });
     connect(&m_autoHideTimer, &platform::Timer::timeout, this, [this] { autoHideTheControlls(); });
 }
@@ -172,8 +118,7 @@ QVVideoPlayerViewController::~QVVideoPlayerViewController()
 
 QString QVVideoPlayerViewController::minutesAndSeconds(int seconds)
 {
-    seconds = std::max(seconds, 0);
-    return QString::asprintf("%02i:%02i", seconds / 60, seconds % 60);
+    return platform::filmcontrols::minutesAndSeconds(seconds);
 }
 
 QList<Excersises> QVVideoPlayerViewController::storedTracks() const
@@ -238,13 +183,7 @@ void QVVideoPlayerViewController::setCaption(const QString &caption)
 
 void QVVideoPlayerViewController::loadView()
 {
-    auto *root = new QWidget;
-    root->setAutoFillBackground(true);
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    root->setPalette(palette);
-    root->resize(platform::Window::kWidth, QVAppShell::getDevice().screen_height());
-    setView(root);
+    setView(platform::filmcontrols::blackScreen(QVAppShell::getDevice().screen_height()));
 }
 
 void QVVideoPlayerViewController::viewDidLoad()
@@ -263,20 +202,22 @@ void QVVideoPlayerViewController::setUp(QWidget *root)
 
     buildBlocksMenu(root);
 
-    m_overlay = new Overlay(root, [this](QPoint at) { autoHideTheMenuViews(at); });
+    m_overlay = new platform::FilmTapOverlay(root, [this](QPoint at) { autoHideTheMenuViews(at); });
     m_overlay->setGeometry(0, 0, platform::Window::kWidth, h);
     m_bottomBar = platform::colouredView(m_overlay, QRect(0, 0, 45, h + 50), QColor(0, 0, 0, 178));
     m_topBar = platform::colouredView(m_overlay, QRect(275, 0, 45, h + 50), QColor(0, 0, 0, 178));
+    m_bars.set(this, m_topBar, m_bottomBar);
 
     m_timeLabel = new TurnedLabel(QStringLiteral("0:00"), m_bottomBar);
     m_timeLabel->setFont(platform::Fonts::din(20));
     m_timeLabel->setStyleSheet(QStringLiteral("color: white; background: transparent"));
     m_timeLabel->setAlignment(Qt::AlignCenter);
+    m_transport.setTimeLabel(m_timeLabel);
     setAirPlayIconActive();
 
     m_rewind = turnedButton(m_bottomBar, QRect(-5, 0, 50, 40), QStringLiteral("backward-button.png"));
-    m_playPause = turnedButton(m_bottomBar, QRect(-5, 45, 50, 40), kPauseImage);
-    m_playPauseImage = kPauseImage;
+    m_playPause = turnedButton(m_bottomBar, QRect(-5, 45, 50, 40), platform::FilmTransport::kPauseImage);
+    m_transport.setButton(m_playPause);
     m_forward = turnedButton(m_bottomBar, QRect(-5, 90, 50, 40), QStringLiteral("Forward-button.png"));
     connect(m_rewind, &platform::Button::clicked, this, [this] { moveBackward(); });
     connect(m_playPause, &platform::Button::clicked, this, [this] { playOrPauseMovie(); });
@@ -402,38 +343,15 @@ void QVVideoPlayerViewController::buildAirPlayArrangement()
         time = tall ? QRect(-10, 510, 60, 50) : QRect(-10, 420, 60, 50);
     }
     const double range = m_slider ? m_slider->maximumValue() : 0;
-    m_slider = new platform::ValueSlider(m_bottomBar);
-    m_slider->setQuarterTurn(true);
-    m_slider->setGeometry(turned(slider));
-    const QPixmap minimum = platform::ImageAssets::pixmap(QStringLiteral("slider_minimum.png"));
-    const QPixmap maximum = platform::ImageAssets::pixmap(QStringLiteral("slider_maximum.png"));
-    if (platform::DeviceProfile::shared().systemVersion().toDouble() >= 6.0) {
-        m_slider->setMinimumTrackImage(minimum, QMargins(5, 0, 0, 0));
-        m_slider->setMaximumTrackImage(maximum, QMargins(0, 0, 5, 0));
-    } else {
-        const int capOf = int(minimum.width() / minimum.devicePixelRatio()) - 2;
-        m_slider->setMinimumTrackImage(minimum, QMargins(capOf, 0, 0, 0));
-        m_slider->setMaximumTrackImage(maximum, QMargins(capOf, 0, 0, 0));
-    }
-    const QPixmap thumb = platform::ImageAssets::pixmap(QStringLiteral("sliderhandle.png"));
-    m_slider->setThumbImage(thumb, platform::ValueSlider::State::Normal);
-    m_slider->setThumbImage(thumb, platform::ValueSlider::State::Highlighted);
-    m_slider->setValueFormatter([](float v) { return minutesAndSeconds(int(v)); });
-    m_slider->setMinimumValue(0);
+    m_slider = platform::filmcontrols::seekSlider(m_bottomBar, slider);
+    m_transport.setSlider(m_slider);
     m_slider->setMaximumValue(float(m_player && m_player->duration() > 0 ? m_player->duration() : range));
     connect(m_slider, &platform::ValueSlider::valueChanged, this, [this] { seekMoviePlayer(); });
     connect(m_slider, &platform::ValueSlider::touchUpInside, this, [this] { stopSeekingMoviePlayer(); });
     m_slider->show();
     m_timeLabel->setGeometry(time);
     if (route) {
-        m_routeView = new platform::RouteButtonView(QRect(tall ? QPoint(10, 530) : QPoint(0, 440), QSize(20, 20)),
-                                                    m_bottomBar);
-        if (auto *button = qobject_cast<platform::Button *>(m_routeView->routeButton())) {
-            button->setImage(turnedImage(QStringLiteral("airplay-button.png")));
-            button->resize(button->sizeHint());
-            m_routeView->resize(button->size());
-        }
-        m_routeView->show();
+        m_routeView = platform::filmcontrols::routeButtonView(m_bottomBar, tall ? QPoint(10, 530) : QPoint(0, 440));
     }
 }
 
@@ -463,6 +381,7 @@ void QVVideoPlayerViewController::changeFrameToAccomodateAirplay()
 void QVVideoPlayerViewController::setUpMoviePlayerSettings(const QUrl &url)
 {
     m_player = platform::FilmPlayerFactory::shared().playerWithUrl(url);
+    m_transport.setPlayer(m_player.get());
     QWidget *film = m_player->view();
     film->setParent(view());
     film->setGeometry(0, 0, platform::Window::kWidth, QVAppShell::getDevice().screen_height());
@@ -474,7 +393,7 @@ void QVVideoPlayerViewController::setUpMoviePlayerSettings(const QUrl &url)
     installMovieNotificationObservers();
     m_player->prepareToPlay();
     m_player->play();
-    m_isMoviePlaying = true;
+    m_transport.setPlaying(true);
     UtilityClass::ShowLoader(QStringLiteral("Loading..."), this);
     setTableViewWithBlocks();
     setMenuButtonVisibility();
@@ -521,10 +440,7 @@ void QVVideoPlayerViewController::setMenuButtonVisibility()
 
 void QVVideoPlayerViewController::showDuration(double seconds)
 {
-    if (!m_slider)
-        return;
-    m_slider->setMinimumValue(0);
-    m_slider->setMaximumValue(float(seconds));
+    m_transport.showDuration(seconds);
 }
 
 void QVVideoPlayerViewController::loadStateDidChange(platform::FilmPlayer::LoadState state)
@@ -596,91 +512,40 @@ void QVVideoPlayerViewController::alertUserOfNetworkStateChange()
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-void QVVideoPlayerViewController::setPlayPauseImage(const QString &name)
-{
-    m_playPauseImage = name;
-    if (m_playPause)
-        m_playPause->setImage(turnedImage(name));
-}
-
 void QVVideoPlayerViewController::playOrPauseMovie()
 {
-    if (!m_player)
-        return;
-    if (m_isMoviePlaying) {
-        setPlayPauseImage(kPlayImage);
-        m_isMoviePlaying = false;
-        m_player->pause();
-        invalidateTimer();
-    } else {
-        setPlayPauseImage(kPauseImage);
-        m_isMoviePlaying = true;
-        m_player->play();
-        monitorPlaybackTime();
-    }
+    m_transport.playOrPause();
 }
 
 void QVVideoPlayerViewController::monitorPlaybackTime()
 {
-    m_playbackTimer.start(kPlaybackTickMs, true);
+    m_transport.startTicking();
 }
 
 void QVVideoPlayerViewController::invalidateTimer()
 {
-    m_playbackTimer.stop();
-}
-
-void QVVideoPlayerViewController::updateSliderWithCurrentPlaybackTime()
-{
-    if (!m_player)
-        return;
-    const double now = m_player->currentPlaybackTime();
-    if (m_timeLabel)
-        m_timeLabel->setText(minutesAndSeconds(int(now)));
-    if (m_slider)
-        m_slider->setValue(float(now));
+    m_transport.stopTicking();
 }
 
 void QVVideoPlayerViewController::seekMoviePlayer()
 {
-    invalidateTimer();
+    m_transport.dragged();
 }
 
 void QVVideoPlayerViewController::stopSeekingMoviePlayer()
 {
-    if (!m_isMoviePlaying || !m_player)
-        return;
-    setPlayPauseImage(kPauseImage);
-    m_player->setCurrentPlaybackTime(m_slider->value());
-    monitorPlaybackTime();
+    m_transport.released();
 }
 
 void QVVideoPlayerViewController::resetMoviePlayerControlls()
 {
-    setPlayPauseImage(kPlayImage);
-    m_isMoviePlaying = false;
-    if (m_slider)
-        m_slider->setValue(0);
-    if (m_timeLabel)
-        m_timeLabel->setText(QStringLiteral("00:00"));
-    invalidateTimer();
+    m_transport.reset();
 }
 
 void QVVideoPlayerViewController::resetMoviePlayerVariables()
 {
-    std::unique_ptr<platform::FilmPlayer> player = std::move(m_player);
-    if (player) {
-        disconnect(player.get(), nullptr, this, nullptr);
-        player->stop();
-    }
-    resetMoviePlayerControlls();
+    m_transport.letGo(std::move(m_player), this);
     UtilityClass::HideLoader();
-    if (player) {
-        // Later: this may run inside one of the player's own signals.
-        if (QWidget *film = player->view())
-            film->hide();
-        player.release()->deleteLater();
-    }
 }
 
 void QVVideoPlayerViewController::reloadMovieControlls()
@@ -780,43 +645,12 @@ void QVVideoPlayerViewController::selectBlock(int row)
 
 void QVVideoPlayerViewController::autoHideTheMenuViews(QPoint point)
 {
-    if (point.x() <= 50 || point.x() >= 270)
-        return;
-    if (m_isMenusHidden) {
-        showAnimatedMenu(kBarsShift);
-        m_isMenusHidden = false;
-    } else {
-        hideAnimatedMenu(kBarsShift);
-        m_isMenusHidden = true;
-    }
+    m_bars.tap(point);
 }
 
 void QVVideoPlayerViewController::autoHideTheControlls()
 {
-    if (m_isMenusHidden)
-        return;
-    hideAnimatedMenu(kBarsShift);
-    m_isMenusHidden = true;
-}
-
-void QVVideoPlayerViewController::hideAnimatedMenu(int distance)
-{
-    moveBars(distance);
-}
-
-void QVVideoPlayerViewController::showAnimatedMenu(int distance)
-{
-    moveBars(-distance);
-}
-
-void QVVideoPlayerViewController::moveBars(int shift)
-{
-    platform::Scheduler::shared().after(kBarsDelayMs, this, [this, shift] {
-        if (!m_topBar || !m_bottomBar)
-            return;
-        platform::Animator::shared().animate(m_topBar, m_topBar->geometry().translated(shift, 0), kBarsMoveMs);
-        platform::Animator::shared().animate(m_bottomBar, m_bottomBar->geometry().translated(-shift, 0), kBarsMoveMs);
-    });
+    m_bars.autoHide();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "platform/media/FilmPlayer.h"
 #include "platform/media/RouteButtonView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FilmControls.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ValueSlider.h"
 #include "platform/ui/ViewController.h"
@@ -18,16 +19,7 @@
 
 #include <QGraphicsView>
 
-// A label whose text reads a quarter turn clockwise (bottom to top of the landscape), for the
-// film screen's controls. Its frame is the bounding box after turning.
-class TurnedLabel : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
+using TurnedLabel = platform::TurnedLabel;
 
 // The film player of a class's tracks: one track's film at a time over the whole screen, with
 // its own controls turned a quarter turn to read in landscape: a bottom bar (previous, play or
@@ -43,11 +35,11 @@ class QVVideoPlayerViewController : public platform::ViewController {
     Q_OBJECT
 public:
     static constexpr int kAutoHideMs = 2000;
-    static constexpr int kPlaybackTickMs = 100;
+    static constexpr int kPlaybackTickMs = platform::FilmTransport::kTickMs;
     static constexpr int kAirPlayCheckMs = 5000;
-    static constexpr int kBarsShift = 50;
-    static constexpr int kBarsDelayMs = 200;
-    static constexpr int kBarsMoveMs = 300;
+    static constexpr int kBarsShift = platform::FilmBars::kShift;
+    static constexpr int kBarsDelayMs = platform::FilmBars::kDelayMs;
+    static constexpr int kBarsMoveMs = platform::FilmBars::kMoveMs;
 
     explicit QVVideoPlayerViewController(QObject *parent = nullptr);
     ~QVVideoPlayerViewController() override;
@@ -82,9 +74,9 @@ public:
     int currentTrackNo() const { return m_currentTrackNo; }
     const QList<Excersises> &trackArray() const { return m_trackArray; }
     const QList<Blocks> &arrayBlocks() const { return m_arrayBlocks; }
-    bool isMoviePlaying() const { return m_isMoviePlaying; }
+    bool isMoviePlaying() const { return m_transport.isPlaying(); }
     bool requiresAnalytics() const { return m_requiresAnalytics; }
-    bool isMenusHidden() const { return m_isMenusHidden; }
+    bool isMenusHidden() const { return m_bars.isHidden(); }
     bool airplayWasThere() const { return m_airplayWasThere; }
     bool isClosed() const { return m_phase == Phase::Closed; }
     platform::FilmPlayer *moviePlayer() const { return m_player.get(); }
@@ -105,10 +97,10 @@ public:
     QWidget *blocksMenu() const { return m_menuHost; }
     bool isBlocksMenuShown() const;
     platform::RouteButtonView *routeButtonView() const { return m_routeView; }
-    const platform::Timer &playbackTimer() const { return m_playbackTimer; }
+    const platform::Timer &playbackTimer() const { return m_transport.timer(); }
     const platform::Timer &airPlayTimer() const { return m_airPlayTimer; }
     // The name of the play/pause button's image ("play-button.png" or "pause-button.png").
-    QString playPauseImageName() const { return m_playPauseImage; }
+    QString playPauseImageName() const { return m_transport.imageName(); }
 
     // "mm:ss" of whole seconds.
     static QString minutesAndSeconds(int seconds);
@@ -131,14 +123,10 @@ private:
     void setTableViewWithBlocks();
     void setMenuButtonVisibility();
     void monitorPlaybackTime();
-    void updateSliderWithCurrentPlaybackTime();
     void invalidateTimer();
     void resetMoviePlayerControlls();
     void resetMoviePlayerVariables();
     void reloadMovieControlls();
-    void showAnimatedMenu(int distance);
-    void hideAnimatedMenu(int distance);
-    void moveBars(int shift);
     void autoHideTheControlls();
     void setAudioFooterVisibility(bool hidden);
     void showDuration(double seconds);
@@ -151,7 +139,6 @@ private:
     void showAlertView(const QString &title, const QString &message);
     void recordVideoPlayed();
     void stepTrack(int delta);
-    void setPlayPauseImage(const QString &name);
     // Why the current track cannot be played, or empty when it can.
     QString unplayableReason() const;
     void closeUnplayable(const QString &reason);
@@ -163,19 +150,17 @@ private:
     QList<Excersises> m_trackArray;
     QList<Blocks> m_arrayBlocks;
     bool m_classFound = false;
-    bool m_isMoviePlaying = false;
     bool m_requiresAnalytics = true;
-    bool m_isMenusHidden = false;
     bool m_airplayWasThere = false;
     bool m_handlingFinish = false;
     QString m_pendingFailure; // told once the screen is up
     Phase m_phase = Phase::Open;
     std::unique_ptr<platform::FilmPlayer> m_player;
 
-    platform::Timer m_playbackTimer;
     platform::Timer m_airPlayTimer;
     platform::Timer m_autoHideTimer;
-    QString m_playPauseImage;
+    platform::FilmBars m_bars;
+    platform::FilmTransport m_transport;
 
     QPointer<QWidget> m_overlay;
     QPointer<QWidget> m_bottomBar;

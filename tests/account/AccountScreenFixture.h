@@ -5,6 +5,8 @@
 #include "support/AppScreenFixture.h"
 #include "support/Wait.h"
 
+#include "account/QVRegisterViewController.h"
+#include "app/QVWelcomeViewController.h"
 #include "core/common/UtilityClass.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/LoaderOverlay.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QTest>
 
 namespace accounttest {
 
@@ -42,6 +45,18 @@ protected:
 
     platform::NavigationController *tree() const { return delegate->navigationControllerWelcome(); }
     template <class T> T *top() const { return qobject_cast<T *>(tree()->topViewController()); }
+
+    // The sign-up form as the welcome screen's register link opens it.
+    QVRegisterViewController *openRegisterForm()
+    {
+        auto *welcome = top<QVWelcomeViewController>();
+        EXPECT_TRUE(welcome);
+        if (!welcome)
+            return nullptr;
+        QTest::mouseClick(welcome->registerButton(), Qt::LeftButton);
+        flush();
+        return top<QVRegisterViewController>();
+    }
 
     static bool loaderShowing()
     {

@@ -37,16 +37,7 @@ protected:
     }
 
     // The form as the welcome screen's register link opens it.
-    QVRegisterViewController *openForm()
-    {
-        auto *welcome = top<QVWelcomeViewController>();
-        EXPECT_TRUE(welcome);
-        if (!welcome)
-            return nullptr;
-        QTest::mouseClick(welcome->registerButton(), Qt::LeftButton);
-        flush();
-        return top<QVRegisterViewController>();
-    }
+    QVRegisterViewController *openForm() { return openRegisterForm(); }
 
     static void fill(QVRegisterViewController *form, const Form &values)
     {

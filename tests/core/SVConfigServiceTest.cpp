@@ -109,3 +109,33 @@ TEST(SVConfigService, LoadsTheBuildsResourceFromTheBundle)
     EXPECT_FALSE(missing.model().has_value());
     platform::Bundle::setOverrideDirectory(QString());
 }
+
+// The preview film: the configured plain HTTP address, the sample server's film otherwise; a film
+// under the configured API host follows a replaced host (the demo's --api-host).
+TEST(SVConfigService, PreviewFilmAddress)
+{
+    struct Case {
+        QByteArray settings;
+        QString apiOverride;
+        QString film;
+    };
+    const QString fallback = SVConfigService::defaultPreviewFilmUrl();
+    const Case cases[] = {
+        {R"({})", {}, fallback},
+        {R"({"preview_film_url": "http://cdn.example.test/v1/Quorvane/Quorvane-Group-Training.mp4"})", {},
+         "http://cdn.example.test/v1/Quorvane/Quorvane-Group-Training.mp4"},
+        {R"({"preview_film_url": "http://cdn.example.test/v1/Quorvane/Quorvane-Group-Training.mp4"})",
+         "127.0.0.1:9000", "http://cdn.example.test/v1/Quorvane/Quorvane-Group-Training.mp4"},
+        {R"({"preview_film_url": "http://127.0.0.1:8765/media/cdn/Quorvane/Quorvane-Group-Training.mp4"})",
+         "127.0.0.1:9000/api", "http://127.0.0.1:9000/api/media/cdn/Quorvane/Quorvane-Group-Training.mp4"},
+        {R"({"preview_film_url": "file:///etc/passwd"})", {}, fallback},
+        {R"({"preview_film_url": 12})", {}, fallback},
+    };
+    for (const Case &c : cases) {
+        SVConfigService service;
+        ASSERT_TRUE(service.loadConfigData(R"({"endpoints": {"mobile_api": "127.0.0.1:8765", "secure": false}, "settings": )" +
+                                           c.settings + "}"));
+        service.setApiHostOverride(c.apiOverride);
+        EXPECT_EQ(service.previewFilmUrl(), QUrl(c.film)) << c.settings.constData() << " " << c.apiOverride.toStdString();
+    }
+}

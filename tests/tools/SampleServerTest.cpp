@@ -313,8 +313,9 @@ TEST_F(SampleServerTest, GripsAndMovements)
 
 TEST_F(SampleServerTest, EveryMediaAddressServesDecodableContent)
 {
-    const QStringList urls = mediaUrls();
+    QStringList urls = mediaUrls();
     ASSERT_GT(urls.size(), 50);
+    urls << server.url(sample::previewFilmPath()); // an AVI, whatever its name says
     for (const QString &url : QSet<QString>(urls.begin(), urls.end())) {
         SCOPED_TRACE(url.toStdString());
         const auto r = fetch(url);
@@ -580,6 +581,7 @@ TEST_F(PrefixedServerTest, ApiAndMediaLiveUnderThePrefix)
     ASSERT_FALSE(urls.isEmpty());
     EXPECT_TRUE(urls.first().startsWith(server.baseUrl() + "media/"));
     EXPECT_EQ(fetch(urls.first())->status, 200);
+    EXPECT_EQ(fetch(server.url(sample::previewFilmPath()))->status, 200);
     server.script("m/qz/releases", Script{.status = 500});
     EXPECT_EQ(client->Get("/api/m/qz/releases", httplib::Headers{{"TOKEN", token}})->status, 500);
 }

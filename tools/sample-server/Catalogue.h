@@ -89,6 +89,11 @@ struct Photo
     QSize pixels = QSize(640, 400);
 };
 
+// The programme's preview film for people who think of signing up, relative to the API root
+// (the sample's stand-in for a content-delivery address).
+inline QString previewFilmPath() { return QStringLiteral("media/cdn/Quorvane/Quorvane-Group-Training.mp4"); }
+inline QString previewFilmTitle() { return QStringLiteral("Quorvane Group Training"); }
+
 struct ReferenceItem
 {
     int id = 0;

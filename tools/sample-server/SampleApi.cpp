@@ -318,6 +318,14 @@ Answer SampleApi::media(const QString &path)
 {
     static const QRegularExpression pattern(
         QStringLiteral("^media/(audio|video|artwork|grips|movements)/(?:(grip|movement)-)?(\\d{1,9})\\.(wav|mp3|avi|png|jpg)$"));
+    if (path == previewFilmPath()) {
+        // An AVI whatever its name says: the players find the format from the content.
+        Answer film;
+        film.acceptRanges = true;
+        film.contentType = "video/x-msvideo";
+        film.bytes = cachedMedia(path, [] { return MediaFactory::videoAvi(previewFilmTitle(), {}, MediaFactory::colourFor(1)); });
+        return film;
+    }
     const QRegularExpressionMatch m = pattern.match(path);
     const Answer notFound = Answer::error(404, QStringLiteral("This file does not exist."));
     if (!m.hasMatch())

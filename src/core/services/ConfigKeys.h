@@ -18,6 +18,8 @@ inline constexpr QLatin1String DeviceIdKey("device_id_key");
 // Largest track answer a class download keeps, in MB (a server that streams without end is cut
 // off there).
 inline constexpr QLatin1String TrackMaxMegabytes("track_max_mb");
+// Address of the programme's preview film (plain HTTP).
+inline constexpr QLatin1String PreviewFilmUrl("preview_film_url");
 } // namespace qv::configSetting
 
 // The build whose configuration the application loads.

@@ -1,5 +1,6 @@
 #include "core/services/SVConfigService.h"
 
+#include "core/services/ConfigKeys.h"
 #include "platform/foundation/Bundle.h"
 
 #include <QJsonDocument>
@@ -49,4 +50,23 @@ QString SVConfigService::apiEndpoint() const
     const bool secure = m_model && m_model->shouldUseSSL;
     const QString host = !m_apiHostOverride.isEmpty() ? m_apiHostOverride : (m_model ? m_model->apiHost : QString());
     return QLatin1String(secure ? "https://" : "http://") + host;
+}
+
+QString SVConfigService::defaultPreviewFilmUrl()
+{
+    return QStringLiteral("http://127.0.0.1:8765/media/cdn/Quorvane/Quorvane-Group-Training.mp4");
+}
+
+QUrl SVConfigService::previewFilmUrl() const
+{
+    QString film = settingForKey(qv::configSetting::PreviewFilmUrl).toString();
+    const QUrl configured(film, QUrl::StrictMode);
+    if (!configured.isValid() || configured.scheme() != QLatin1String("http") || configured.host().isEmpty())
+        film = defaultPreviewFilmUrl();
+    if (!m_apiHostOverride.isEmpty() && m_model) {
+        const QString apiRoot = QStringLiteral("http://") + m_model->apiHost + '/';
+        if (film.startsWith(apiRoot))
+            film = QStringLiteral("http://") + m_apiHostOverride + '/' + film.mid(apiRoot.size());
+    }
+    return QUrl(film);
 }

@@ -3,6 +3,7 @@
 #include "core/services/SVConfigModel.h"
 
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <optional>
 
@@ -23,6 +24,11 @@ public:
     QVariant settingForKey(const QString &key) const;
     // "https://" or "http://" followed by the API host, without a trailing slash.
     QString apiEndpoint() const;
+    // The preview film's address: the configuration's "preview_film_url" (a plain HTTP address),
+    // or the sample server's film when it names none or something else. A film under the
+    // configured API host follows a replaced host.
+    QUrl previewFilmUrl() const;
+    static QString defaultPreviewFilmUrl();
     // Replaces the configured API host (host[:port][/prefix]) for this run; empty goes back to
     // the configured one.
     void setApiHostOverride(const QString &host) { m_apiHostOverride = host; }
