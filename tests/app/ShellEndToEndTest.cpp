@@ -15,6 +15,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "support/Wait.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -76,7 +77,7 @@ protected:
     template <class T> T *waitForTop(int timeoutMs = 15000)
     {
         T *top = nullptr;
-        QTest::qWaitFor(
+        waitFor(
             [&] {
                 platform::NavigationController *tree = delegate->navigationControllerWelcome();
                 top = tree ? qobject_cast<T *>(tree->topViewController()) : nullptr;
@@ -153,6 +154,6 @@ TEST_F(ShellEndToEndTest, SignInBrowseProgrammesAndRestartWithTheStoredSession)
         tokenSignIn |= request.path.endsWith(QStringLiteral("m/qz/auth.json"))
                        && request.fields.value(QStringLiteral("token")) == server.tokenFor(account.email);
     EXPECT_TRUE(tokenSignIn);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownClasses(home) == resistance; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return shownClasses(home) == resistance; }));
     EXPECT_EQ(home->intProgramId(), 4);
 }

@@ -3,6 +3,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Files.h"
 #include "support/LocalHttpServer.h"
+#include "support/Wait.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -13,7 +14,7 @@
 #include <memory>
 
 using testsupport::LocalHttpServer;
-using testsupport::waitUntil;
+using testsupport::waitFor;
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
     void settle(const QString &name)
     {
         platform::Dispatch::waitForBackground();
-        ASSERT_TRUE(waitUntil([&] { return !QVArtworkThumbnails::shared().isFetching(name); }));
+        ASSERT_TRUE(waitFor([&] { return !QVArtworkThumbnails::shared().isFetching(name); }));
     }
 
     QString address(const char *path) const { return server.url(QString::fromLatin1(path)).toString(); }

@@ -10,7 +10,8 @@
 
 #include <QLabel>
 
-using testsupport::waitUntil;
+using testsupport::flushDeletes;
+using testsupport::waitFor;
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_F(DetailScreenTest, SlideshowTimelineWithSwipes)
         }
         detail->closeButtonFunction();
         list->menuButtonFunc();
-        flush();
+        flushDeletes();
         settle();
     }
 }

@@ -68,12 +68,6 @@ protected:
         return shown;
     }
 
-    static void flush()
-    {
-        flushDeletes();
-        QCoreApplication::processEvents();
-    }
-
     QTemporaryDir storeDir;
     sample::SampleServer api; // the member API
 };

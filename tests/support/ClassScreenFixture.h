@@ -28,14 +28,12 @@
 #include "platform/ui/Window.h"
 #include "core/common/Device.h"
 #include "support/FakeNetworkStatusSource.h"
+#include "support/Fetch.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
@@ -71,26 +69,9 @@ public:
     bool playing = false;
 };
 
-// Keeps running the event loop until `done` holds or `ms` have passed.
-inline bool waitFor(const std::function<bool()> &done, int ms = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-inline void flushDeletes()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
+using testsupport::flushDeletes;
+using testsupport::runPostedEvents;
+using testsupport::waitFor;
 
 // A class screen on a page tree over a releases stand-in, against the sample server's catalogue
 // mapped into a fresh store, with a fresh data folder, fake network (Wi-Fi), recorded analytics
@@ -232,15 +213,7 @@ protected:
     }
 
     // The body the server gives for a media path, fetched by a plain client.
-    QByteArray fetch(const QString &path) const
-    {
-        QNetworkAccessManager manager;
-        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(server->url(path))));
-        waitFor([reply] { return reply->isFinished(); });
-        const QByteArray body = reply->readAll();
-        delete reply;
-        return body;
-    }
+    QByteArray fetch(const QString &path) const { return testsupport::fetch(QUrl(server->url(path))); }
 
     QStringList seenNames() const
     {

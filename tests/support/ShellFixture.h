@@ -22,6 +22,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Fonts.h"
 #include "support/FakeNetworkStatusSource.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,6 +33,10 @@
 #include <memory>
 
 namespace shelltest {
+
+using testsupport::flushDeletes;
+using testsupport::runPostedEvents;
+using testsupport::waitFor;
 
 // The outside world of the application shell replaced by doubles: keychain and user defaults in
 // memory, a fixed device, recording services, a fake network, animations that end at once.
@@ -111,14 +116,8 @@ protected:
         if (turn && time)
             time->advance(0);
         else if (turn)
-            QCoreApplication::processEvents();
+            runPostedEvents();
         return delegate.get();
-    }
-
-    static void flushDeletes()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // A frame in the window's coordinates.

@@ -495,6 +495,7 @@ TEST_F(SampleServerTest, RecordsRequestsAsReceived)
 
     server.clearRequests();
     EXPECT_TRUE(server.requests().isEmpty());
+    // The wait's own time-out is what is tested here.
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(server.waitForRequests(1, 200));
