@@ -2,8 +2,6 @@
 
 #include "core/api/QVAPIMapper.h"
 #include "core/common/UtilityClass.h"
-#include "platform/foundation/Keychain.h"
-#include "support/MemoryKeychain.h"
 #include "platform/ui/LoaderOverlay.h"
 
 using namespace classtest;
@@ -73,8 +71,7 @@ TEST_F(ClassRemovalTest, MenuRemovalClearsFilesFlagAndCacheAndGoesBack)
 // The server hears of the removal after the local removal, which stands whatever it answers.
 TEST_F(ClassRemovalTest, MenuRemovalTellsTheServerAndHidesTheLoaderOnItsAnswer)
 {
-    platform::Keychain::install(std::make_unique<platform::MemoryKeychain>());
-    platform::Keychain::shared().setString(QStringLiteral("token"), server->instructor().token);
+    storeToken(server->instructor().token);
     delegate->setApiMapper(std::make_shared<QVAPIMapper>(server->baseUrl().chopped(1)));
     const int classId = classIds().at(0);
     server->script(QStringLiteral("m/qz/releases/%1/status").arg(classId),
@@ -98,7 +95,6 @@ TEST_F(ClassRemovalTest, MenuRemovalTellsTheServerAndHidesTheLoaderOnItsAnswer)
     EXPECT_TRUE(folderEntries(classId).isEmpty());
     EXPECT_TRUE(alerts().isEmpty());
     delegate->setApiMapper(nullptr);
-    platform::Keychain::install(nullptr);
 }
 
 TEST_F(ClassRemovalTest, CancelKeepsTheClass)

@@ -187,7 +187,7 @@ class DetailLayoutTest : public DetailScreenTest, public ::testing::WithParamInt
 TEST_P(DetailLayoutTest, FramesOfTheLayout)
 {
     const DetailLayoutCase &c = GetParam();
-    useDevice(c.screenHeight, QString::fromLatin1(c.systemVersion));
+    useScreen(c.screenHeight, QString::fromLatin1(c.systemVersion));
     openDetail(7, true); // movement 8: three large photos, a long name and a long description
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->vw_titleView()->geometry(), QRect(0, 0, 320, 250));

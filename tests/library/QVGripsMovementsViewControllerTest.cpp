@@ -265,7 +265,7 @@ class GripsMovementsLayoutTest : public GripsMovementsListTest, public ::testing
 TEST_P(GripsMovementsLayoutTest, FramesFollowScreenAndSystemVersion)
 {
     const ListLayoutCase &c = GetParam();
-    useDevice(c.screenHeight, QString::fromLatin1(c.systemVersion));
+    useScreen(c.screenHeight, QString::fromLatin1(c.systemVersion));
     storeContents();
     openReference();
     EXPECT_EQ(list->backgroundView()->geometry(), QRect(0, 0, 320, QVAppShell::getDevice().content_view_height()));

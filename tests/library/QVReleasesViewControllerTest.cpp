@@ -64,7 +64,7 @@ protected:
 
     void start(int screenHeight, const QString &systemVersion)
     {
-        useDevice(screenHeight, systemVersion);
+        useScreen(screenHeight, systemVersion);
         defaults->setBool(QStringLiteral("RELEASES-TUTORIAL-SHOWN"), true);
         QDir(QVArtworkThumbnails::folderPath()).removeRecursively();
         QDir(platform::Files::documentPath(QStringLiteral("Downloads"))).removeRecursively();

@@ -37,7 +37,7 @@ protected:
 
     void start(const Version &version)
     {
-        useDevice(version.screenHeight, QString::fromLatin1(version.systemVersion));
+        useScreen(version.screenHeight, QString::fromLatin1(version.systemVersion));
         launchSignedOut();
         welcome = delegate->navigationControllerWelcome()->topViewController();
         screen = new QVLoginViewController;
