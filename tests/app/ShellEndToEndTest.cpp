@@ -63,7 +63,7 @@ protected:
         virtualTime = false;
     }
 
-    template <class T> T *waitForTop(int timeoutMs = 15000)
+    template <class T> T *waitForTop()
     {
         T *top = nullptr;
         waitFor(
@@ -71,8 +71,7 @@ protected:
                 platform::NavigationController *tree = delegate->navigationControllerWelcome();
                 top = tree ? qobject_cast<T *>(tree->topViewController()) : nullptr;
                 return top && !tree->isTransitioning();
-            },
-            timeoutMs);
+            });
         return top;
     }
 };

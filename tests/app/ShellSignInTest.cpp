@@ -48,14 +48,13 @@ protected:
         platform::AlertView::resetRecord();
     }
 
-    bool waitForHomeTree(int timeoutMs = 10000)
+    bool waitForHomeTree()
     {
         return waitFor(
             [this] {
                 platform::NavigationController *tree = delegate->navigationControllerWelcome();
                 return tree && tree->viewControllers().value(0) == delegate->viewControllerReleases();
-            },
-            timeoutMs);
+            });
     }
 
     void expectHomeTree()

@@ -142,6 +142,7 @@ TEST_F(ImageLoaderTest, SecondLoadIsServedFromTheFileWithoutARequest)
     const QVariantMap second = load(address);
     EXPECT_EQ(imageOf(second).size(), QSize(40, 30));
     EXPECT_EQ(imageOf(second).pixelColor(5, 5).red(), imageOf(first).pixelColor(5, 5).red());
+    ASSERT_TRUE(server.waitForRequests(1)); // recorded once answered
     EXPECT_EQ(server.requestCount(), 1u);
 
     const QVariantMap scaled = load(address, QSize(64, 20));
@@ -167,6 +168,7 @@ TEST_F(ImageLoaderTest, AddressesAreKeptApartAndNeverLeaveTheCacheFolder)
     EXPECT_EQ(imageOf(load(joined)).size(), QSize(12, 12)) << "not the file of the other address";
     EXPECT_EQ(imageOf(load(slashed)).pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(cachedFiles().size(), 2);
+    ASSERT_TRUE(server.waitForRequests(2)); // recorded once answered
     EXPECT_EQ(server.requestCount(), 2u);
 
     const QString folder = QDir(ImageLoader::cache().folderPath()).absolutePath();

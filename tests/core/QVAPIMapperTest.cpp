@@ -688,7 +688,7 @@ TEST_F(QVAPIMapperTest, HeadersStayForLaterRequestsUntilTheSessionIsCleared)
     const QString token = server->instructor().token;
     // Each step has had its answer, so the server has had its request.
     auto lastRequest = [&] {
-        EXPECT_TRUE(server->waitForRequests(1));
+        EXPECT_TRUE(waitFor([&] { return !server->requests().isEmpty(); }));
         const sample::ReceivedRequest request = server->requests().constLast();
         server->clearRequests();
         return request;
@@ -730,7 +730,7 @@ TEST_F(QVAPIMapperTest, RequestsGoUnderTheConfiguredEndpointAndItsPrefix)
     EXPECT_EQ(configured.baseUrl().toString(), prefixed.baseUrl());
     configured.getReleasesData(prefixed.instructor().token);
     configured.updateDeleteDownloadStatus(12, QStringLiteral("false"));
-    ASSERT_TRUE(prefixed.waitForRequests(2));
+    ASSERT_TRUE(waitFor([&] { return prefixed.requests().size() >= 2; }));
     QStringList targets;
     for (const sample::ReceivedRequest &request : prefixed.requests())
         targets << request.method + ' ' + request.path + (request.query.isEmpty() ? QString() : '?' + request.query);

@@ -341,7 +341,7 @@ TEST_F(ClassDownloadTest, NoNetworkBetweenTracksHaltsAndKeepsWhatIsStored)
     server->script(audioPath(tracks.at(0)), sample::Script{.delayMs = 300});
     QPointer<QVClassViewController> screen = openClass(classId);
     screen->syncButton()->click();
-    ASSERT_TRUE(server->waitForRequests(1));
+    ASSERT_TRUE(waitFor([&] { return !server->requests().isEmpty(); }));
     network->setStatus(platform::NetworkStatusSource::NotReachable);
     ASSERT_TRUE(waitFor([&] { return !alerts().isEmpty(); }));
 

@@ -83,7 +83,7 @@ TEST_F(ClassRemovalTest, MenuRemovalTellsTheServerAndHidesTheLoaderOnItsAnswer)
     EXPECT_TRUE(folderEntries(classId).isEmpty());
     ASSERT_TRUE(UtilityClass::activityIndicatorView());
     EXPECT_EQ(UtilityClass::activityIndicatorView()->text(), QStringLiteral("Please Wait.."));
-    ASSERT_TRUE(server->waitForRequests(1));
+    ASSERT_TRUE(waitFor([&] { return !server->requests().isEmpty(); }));
     const sample::ReceivedRequest request = server->requests().first();
     EXPECT_EQ(request.method, QStringLiteral("PUT"));
     EXPECT_EQ(request.path, QStringLiteral("/m/qz/releases/%1/status").arg(classId));

@@ -354,6 +354,7 @@ TEST_F(ReleasesScreenTest, MissingOrUndecodableThumbnailIsFetchedAndShown)
         EXPECT_EQ(cell(0)->imageViewThumbnail->image().pixelColor(0, 0), QColor(232, 232, 232)) << "no artwork";
 
         settleThumbnails();
+        ASSERT_TRUE(server.waitForRequests(before + 1)); // recorded once answered
         EXPECT_EQ(server.requestCount() - before, 1u) << (corrupt ? "corrupt file" : "missing file");
         EXPECT_EQ(cell(1)->imageViewThumbnail->image().size(), QSize(148, 220));
         EXPECT_FALSE(QVArtworkThumbnails::imageFromFile(QStringLiteral("31")).isNull()) << "the file is whole now";
@@ -369,6 +370,7 @@ TEST_F(ReleasesScreenTest, RowsOfOneArtworkShareOneFetch)
     showReleases();
     screen->resetClassWithNewValueWithID();
     settleThumbnails();
+    ASSERT_TRUE(server.waitForRequests(1)); // recorded once answered
     EXPECT_EQ(server.requestCount(), 1u);
     for (int row : {0, 1})
         EXPECT_EQ(cell(row)->imageViewThumbnail->image().size(), QSize(148, 220)) << row;
@@ -387,12 +389,14 @@ TEST_F(ReleasesScreenTest, ThumbnailThatCannotBeFetchedKeepsThePlaceholderAndIsT
         return waitFor([] { return !QVArtworkThumbnails::shared().isFetching(QStringLiteral("77")); });
     };
     ASSERT_TRUE(settle77());
+    ASSERT_TRUE(server.waitForRequests(3)); // recorded once answered
     EXPECT_EQ(server.requestCount(), 3u) << "three tries";
     EXPECT_EQ(cell(0)->imageViewThumbnail->image().pixelColor(0, 0), QColor(232, 232, 232));
     EXPECT_FALSE(QVArtworkThumbnails::fileExists(QStringLiteral("77")));
 
     screen->resetClassWithNewValueWithID();
     ASSERT_TRUE(settle77());
+    ASSERT_TRUE(server.waitForRequests(6));
     EXPECT_EQ(server.requestCount(), 6u) << "the next fill tries three times again";
 }
 

@@ -249,6 +249,7 @@ TEST_F(DownloadBarTest, FailuresAreReportedOnceAndNeverAsABody)
         EXPECT_FALSE(recorder.error->isEmpty());
         EXPECT_FALSE(bar.isRunning());
     }
+    ASSERT_TRUE(server.waitForRequests(1)); // recorded once cut off
     EXPECT_EQ(server.requestCount(), 1u);
     EXPECT_EQ(tls->requestCount(), 0u);
 }

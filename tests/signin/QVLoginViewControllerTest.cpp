@@ -104,7 +104,7 @@ TEST_P(LoginValidationTest, FirstFailingTestIsTheOneAlerted)
     if (alert.isEmpty()) {
         EXPECT_TRUE(alertsShown().isEmpty());
         EXPECT_TRUE(loaderShowing());
-        ASSERT_TRUE(api.waitForRequests(1));
+        ASSERT_TRUE(waitFor([&] { return !api.requests().isEmpty(); }));
         EXPECT_EQ(requestsSent(), QStringList{QStringLiteral("POST /m/qz/auth.json")});
     } else {
         EXPECT_EQ(alertsShown(), QStringList{alert + QStringLiteral("|OK")});
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoginScreenTest, SignInSendsTheAddressLowerCasedWithItsBlanksAndThePasswordAsTyped)
 {
     signIn(QStringLiteral("  Member@Example.COM "), QStringLiteral(" Pass Word "));
-    ASSERT_TRUE(api.waitForRequests(1));
+    ASSERT_TRUE(waitFor([&] { return !api.requests().isEmpty(); }));
     const sample::ReceivedRequest request = api.requests().constFirst();
     EXPECT_EQ(request.fields.value(QStringLiteral("email")), QStringLiteral("  member@example.com "));
     EXPECT_EQ(request.fields.value(QStringLiteral("password")), QStringLiteral(" Pass Word "));
@@ -202,7 +202,7 @@ TEST_F(LoginScreenTest, FailedAnswerKeepsTheCountForTheNextSignIn)
 {
     api.script(QStringLiteral("m/qz/contents?type=movement"), sample::Script{.status = 500, .body = "{}", .times = 1});
     signInAsInstructor();
-    ASSERT_TRUE(api.waitForRequests(4));
+    ASSERT_TRUE(waitFor([&] { return api.requests().size() >= 4; }));
     ASSERT_TRUE(waitFor([&] { return screen->respondsCount() == 2 && !loaderShowing(); }));
     flushDeletes();
     EXPECT_EQ(pushedReleasesScreens(), 0) << "releases and grips came, movements failed";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Wait.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -44,7 +46,7 @@ public:
     size_t requestCount() const;
     // Requests are recorded once their answer is written, so a client may see the answer a
     // moment before; this waits (running the events) until `count` requests are recorded.
-    bool waitForRequests(size_t count, int timeoutMs = 5000) const;
+    bool waitForRequests(size_t count, int timeoutMs = kWaitTimeoutMs) const;
 
     // Holds a handler for `ms`, or less when the server stops meanwhile (the destructor waits
     // for every handler); false once it stops.

@@ -1,6 +1,7 @@
 // The sample content server as a client sees it: the member API, the media, the scripted faults
 // and what the server records.
 #include "SampleServer.h"
+#include "support/Wait.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -472,7 +473,7 @@ TEST_F(SampleServerTest, RecordsRequestsAsReceived)
     client->Post(at("m/qz/auth.json"), headers, body, "application/x-www-form-urlencoded");
     get("m/qz/contents?type=grip", token);
     put("m/qz/releases/12/status?downloaded=false", token);
-    ASSERT_TRUE(server.waitForRequests(3, 1000));
+    ASSERT_TRUE(server.waitForRequests(3, testsupport::kWaitTimeoutMs));
     const QList<sample::ReceivedRequest> seen = server.requests();
     ASSERT_EQ(seen.size(), 3);
 
@@ -510,11 +511,11 @@ TEST_F(SampleServerTest, StopEndsWaitingAnswersAndTheServerRestarts)
     std::thread stalled([port = server.port(), path = QUrl(server.url("media/audio/400101.wav")).path().toStdString()] {
         httplib::Client(("127.0.0.1"), port).Get(path);
     });
-    ASSERT_TRUE(server.waitForRequests(2, 2000));
+    ASSERT_TRUE(server.waitForRequests(2, testsupport::kWaitTimeoutMs));
     QElapsedTimer timer;
     timer.start();
     server.stop();
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_LT(timer.elapsed(), testsupport::kWaitTimeoutMs) << "not the minute the answers would wait";
     EXPECT_FALSE(server.isRunning());
     delayed.join();
     stalled.join();
