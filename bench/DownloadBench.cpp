@@ -9,6 +9,7 @@
 #include "library/QVClassViewController.h"
 #include "platform/foundation/Files.h"
 #include "support/MemoryUserDefaults.h"
+#include "support/Wait.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/NetworkStatusSource.h"
 #include "platform/net/ReachabilityMonitor.h"
@@ -29,6 +30,9 @@
 #include <memory>
 
 namespace {
+
+using testsupport::flushDeletes;
+using testsupport::waitFor;
 
 constexpr qint64 kTrackBytes = 40 * 1000 * 1000;
 constexpr int kTracks = 3;
@@ -66,18 +70,6 @@ void resetPeak()
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
-}
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 // One server and store for the whole run: a class cut down to its first three tracks.
@@ -170,7 +162,7 @@ void BM_ClassScreenDownload(benchmark::State &state)
 
         s.navigation->pop(false);
         s.delegate->dropClassScreen(screen);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        flushDeletes();
     }
     state.SetBytesProcessed(state.iterations() * kTracks * kTrackBytes);
     state.counters["peak_growth_MB"] = peakGrowthMb;

@@ -1,6 +1,7 @@
 // Start-up, page trees, the class-screen cache and the audio player's presenting.
 #include "support/ShellFixture.h"
 
+#include "app/BackgroundWatcher.h"
 #include "core/common/QVAudioControllerBase.h"
 #include "app/QVRootViewController.h"
 #include "app/QVWelcomeViewController.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/Window.h"
 
 #include <QFile>
-#include <QTest>
 #include <QGuiApplication>
 #include <functional>
 
@@ -64,7 +64,7 @@ TEST_F(ShellFixture, LaunchStartsTheServicesWithTheConfiguredKeys)
 {
     launch();
     platform::Dispatch::waitForBackground();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(runPostedEvents());
 
     SVConfigService &config = SVConfigService::shared();
     ASSERT_TRUE(config.model().has_value());
@@ -270,14 +270,18 @@ TEST_F(ShellFixture, BackgroundIsTheWindowMinimisedOrHiddenOrTheApplicationSuspe
         {"suspended", [&] { applicationState(Qt::ApplicationSuspended); },
          [&] { applicationState(Qt::ApplicationActive); }, true},
     };
+    // The watcher under the delegate: its state says when a change has been taken in.
+    auto *watcher = delegate->findChild<BackgroundWatcher *>();
+    ASSERT_NE(watcher, nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         delegate->setIsEnteredBackground(false);
         c.leave();
-        QTest::qWait(20);
+        ASSERT_TRUE(runPostedEvents());
+        ASSERT_TRUE(waitFor([&] { return watcher->isInBackground() == c.background; }));
         EXPECT_EQ(delegate->isEnteredBackground(), c.background);
         c.back();
-        QTest::qWait(20);
+        ASSERT_TRUE(waitFor([&] { return !watcher->isInBackground(); }));
         // Without a token nothing is asked on the return: the flag stays until a token sign-in.
         EXPECT_EQ(delegate->isEnteredBackground(), c.background);
         EXPECT_EQ(delegate->navigationControllerWelcome(), tree);

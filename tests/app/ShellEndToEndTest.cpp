@@ -1,6 +1,6 @@
 // The whole application in this process against the sample server: welcome, sign-in, releases,
 // programme menu, and a restart that signs in with the stored session.
-#include "support/ShellFixture.h"
+#include "support/AppScreenFixture.h"
 
 #include "SampleServer.h"
 #include "account/QVSettingsViewController.h"
@@ -16,6 +16,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "support/Wait.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -56,36 +57,24 @@ QStringList shownClasses(QVReleasesViewController *releases)
     return names;
 }
 
-class ShellEndToEndTest : public ShellFixture {
+// Real time: the whole application runs as it would, timers and all.
+class ShellEndToEndTest : public testsupport::AppScreenFixture {
 protected:
     void SetUp() override
     {
-        ShellFixture::SetUp();
+        AppScreenFixture::SetUp();
         virtualTime = false;
-        previousDocuments = platform::Files::documentsDirectory();
-        platform::Files::setDocumentsDirectory(data.path());
-        CoreDataManager::install(std::make_unique<CoreDataManager>(data.filePath(QStringLiteral("Quorvane.sqlite"))));
-        ASSERT_TRUE(server.start());
     }
 
-    void TearDown() override
-    {
-        ShellFixture::TearDown();
-        server.stop();
-        CoreDataManager::install(nullptr);
-        platform::Files::setDocumentsDirectory(previousDocuments);
-    }
-
-    template <class T> T *waitForTop(int timeoutMs = 15000)
+    template <class T> T *waitForTop()
     {
         T *top = nullptr;
-        QTest::qWaitFor(
+        waitFor(
             [&] {
                 platform::NavigationController *tree = delegate->navigationControllerWelcome();
                 top = tree ? qobject_cast<T *>(tree->topViewController()) : nullptr;
                 return top && !tree->isTransitioning();
-            },
-            timeoutMs);
+            });
         return top;
     }
 
@@ -99,20 +88,16 @@ protected:
         QTest::keyClicks(login->txt_password(), account.password);
         QTest::mouseClick(login->btn_sign_in(), Qt::LeftButton);
     }
-
-    QTemporaryDir data;
-    QString previousDocuments;
-    sample::SampleServer server;
 };
 
 } // namespace
 
 TEST_F(ShellEndToEndTest, SignInBrowseProgrammesAndRestartWithTheStoredSession)
 {
-    const sample::Account account = server.instructor();
+    const sample::Account account = api.instructor();
 
     // First start: nobody is signed in.
-    launch(server.apiHost());
+    launch(api.apiHost());
     auto *welcome = waitForTop<QVWelcomeViewController>();
     ASSERT_NE(welcome, nullptr);
     EXPECT_EQ(welcome, delegate->welcomeViewController());
@@ -122,10 +107,10 @@ TEST_F(ShellEndToEndTest, SignInBrowseProgrammesAndRestartWithTheStoredSession)
     auto *releases = waitForTop<QVReleasesViewController>();
     ASSERT_NE(releases, nullptr);
     EXPECT_EQ(releases, delegate->viewControllerReleases());
-    EXPECT_EQ(keychain->stringForKey(QStringLiteral("token")), server.tokenFor(account.email));
+    EXPECT_EQ(keychain->stringForKey(QStringLiteral("token")), api.tokenFor(account.email));
     EXPECT_EQ(releases->intProgramId(), 4);
-    EXPECT_EQ(releases->labelHeading()->text(), server.catalogue().findProgramme(4)->name);
-    const QStringList resistance = newestFirst(server, 4);
+    EXPECT_EQ(releases->labelHeading()->text(), api.catalogue().findProgramme(4)->name);
+    const QStringList resistance = newestFirst(api, 4);
     ASSERT_FALSE(resistance.isEmpty());
     EXPECT_EQ(shownClasses(releases), resistance);
 
@@ -143,26 +128,26 @@ TEST_F(ShellEndToEndTest, SignInBrowseProgrammesAndRestartWithTheStoredSession)
         QTest::mouseClick(menu->buttons().at(choice.button), Qt::LeftButton);
         EXPECT_GT(menu->view()->geometry().top(), QVAppDelegate::getDevice().screen_height());
         EXPECT_EQ(releases->intProgramId(), choice.programme);
-        EXPECT_EQ(releases->labelHeading()->text(), server.catalogue().findProgramme(choice.programme)->name);
-        EXPECT_EQ(shownClasses(releases), newestFirst(server, choice.programme));
+        EXPECT_EQ(releases->labelHeading()->text(), api.catalogue().findProgramme(choice.programme)->name);
+        EXPECT_EQ(shownClasses(releases), newestFirst(api, choice.programme));
     }
 
     // A new start with the same data folder and keychain signs in with the stored session.
     delegate.reset();
     flushDeletes();
-    server.clearRequests();
-    launch(server.apiHost());
+    api.clearRequests();
+    launch(api.apiHost());
     EXPECT_EQ(delegate->window()->rootViewController(), static_cast<platform::ViewController *>(delegate->rootView()));
     auto *home = waitForTop<QVReleasesViewController>();
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home, delegate->viewControllerReleases());
     EXPECT_EQ(delegate->navigationControllerWelcome()->viewControllers(), QList<platform::ViewController *>{home});
     bool tokenSignIn = false;
-    for (const sample::ReceivedRequest &request : server.requests())
+    for (const sample::ReceivedRequest &request : api.requests())
         tokenSignIn |= request.path.endsWith(QStringLiteral("m/qz/auth.json"))
-                       && request.fields.value(QStringLiteral("token")) == server.tokenFor(account.email);
+                       && request.fields.value(QStringLiteral("token")) == api.tokenFor(account.email);
     EXPECT_TRUE(tokenSignIn);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownClasses(home) == resistance; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return shownClasses(home) == resistance; }));
     EXPECT_EQ(home->intProgramId(), 4);
 }
 
@@ -170,8 +155,8 @@ TEST_F(ShellEndToEndTest, SignInBrowseProgrammesAndRestartWithTheStoredSession)
 // next start shows the welcome screen again while the keychain keeps the member's names.
 TEST_F(ShellEndToEndTest, SignOutFromTheSettingsAndTheNextStartIsSignedOut)
 {
-    const sample::Account account = server.instructor();
-    launch(server.apiHost());
+    const sample::Account account = api.instructor();
+    launch(api.apiHost());
     auto *welcome = waitForTop<QVWelcomeViewController>();
     ASSERT_NE(welcome, nullptr);
     signIn(welcome, account);
@@ -202,13 +187,13 @@ TEST_F(ShellEndToEndTest, SignOutFromTheSettingsAndTheNextStartIsSignedOut)
 
     delegate.reset();
     flushDeletes();
-    server.clearRequests();
-    launch(server.apiHost());
+    api.clearRequests();
+    launch(api.apiHost());
     auto *again = waitForTop<QVWelcomeViewController>();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(delegate->navigationControllerWelcome()->viewControllers().size(), 1);
     EXPECT_EQ(keychain->stringForKey(QStringLiteral("email")), account.email);
     EXPECT_EQ(keychain->stringForKey(QStringLiteral("fname")), account.firstName);
-    for (const sample::ReceivedRequest &request : server.requests())
+    for (const sample::ReceivedRequest &request : api.requests())
         EXPECT_FALSE(request.path.endsWith(QStringLiteral("m/qz/auth.json"))) << "no token sign-in";
 }

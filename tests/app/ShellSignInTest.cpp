@@ -10,10 +10,11 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "support/Fetch.h"
+#include "support/Wait.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTest>
 
 using namespace shelltest;
 
@@ -47,14 +48,13 @@ protected:
         platform::AlertView::resetRecord();
     }
 
-    bool waitForHomeTree(int timeoutMs = 10000)
+    bool waitForHomeTree()
     {
-        return QTest::qWaitFor(
+        return waitFor(
             [this] {
                 platform::NavigationController *tree = delegate->navigationControllerWelcome();
                 return tree && tree->viewControllers().value(0) == delegate->viewControllerReleases();
-            },
-            timeoutMs);
+            });
     }
 
     void expectHomeTree()
@@ -100,8 +100,7 @@ TEST_F(ShellSignInTest, TheSplashEndsWhenTheServerNeverAnswers)
 
     storeToken(QStringLiteral("session-token"));
     launch(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !held.isEmpty(); }));
-    QTest::qWait(50);
+    ASSERT_TRUE(waitFor([&] { return !held.isEmpty() && held.first()->bytesAvailable() > 0; })); // the request is out
     EXPECT_EQ(delegate->window()->rootViewController(), static_cast<platform::ViewController *>(delegate->rootView()));
 
     time->advance(64 * 1000);
@@ -130,17 +129,17 @@ TEST_F(ShellSignInTest, ForegroundReturnSignsInAgainAndKeepsThePageTree)
     QVReleasesViewController *releases = delegate->viewControllerReleases();
     delegate->CloseMenu();
     const QRect menuFrame = delegate->obj_QVMenuController()->view()->geometry();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return countRequests(server, "GET", "m/qz/releases") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return countRequests(server, "GET", "m/qz/releases") == 1; }));
     server.clearRequests();
 
     delegate->window()->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->isEnteredBackground(); }));
+    ASSERT_TRUE(waitFor([&] { return delegate->isEnteredBackground(); }));
     EXPECT_TRUE(server.requests().isEmpty());
 
     delegate->window()->showNormal();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->isEnteredBackground(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !delegate->isEnteredBackground(); }));
     EXPECT_EQ(countRequests(server, "POST", "m/qz/auth.json"), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return countRequests(server, "GET", "m/qz/releases") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return countRequests(server, "GET", "m/qz/releases") == 1; }));
     for (const sample::ReceivedRequest &request : server.requests()) {
         if (request.path.endsWith(QStringLiteral("m/qz/auth.json")))
             EXPECT_EQ(request.fields.value(QStringLiteral("token")), server.tokenFor(account.email));
@@ -161,7 +160,7 @@ TEST_F(ShellSignInTest, HomePageAgainReusesTheReleasesScreenWithoutARefresh)
     storeToken(server.tokenFor(server.instructor().email));
     launch(server.apiHost());
     ASSERT_TRUE(waitForHomeTree());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return countRequests(server, "GET", "m/qz/releases") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return countRequests(server, "GET", "m/qz/releases") == 1; }));
     QPointer<QVReleasesViewController> releases = delegate->viewControllerReleases();
     QPointer<platform::NavigationController> firstTree = delegate->navigationControllerWelcome();
 
@@ -173,6 +172,8 @@ TEST_F(ShellSignInTest, HomePageAgainReusesTheReleasesScreenWithoutARefresh)
     EXPECT_EQ(releases->intProgramId(), 4);
     EXPECT_FALSE(firstTree);
     expectHomeTree();
-    QTest::qWait(200);
+    // A later request answered shows that the loop and the server went on past the new tree.
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    testsupport::fetch(QUrl(server.url(QStringLiteral("after-the-home-page"))));
     EXPECT_EQ(countRequests(server, "GET", "m/qz/releases"), 1);
 }

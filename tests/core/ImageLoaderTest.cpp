@@ -6,6 +6,7 @@
 #include "support/FreshDocumentsTest.h"
 #include "support/LocalHttpServer.h"
 #include "support/Pictures.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +19,7 @@
 
 using testsupport::LocalHttpServer;
 using testsupport::pictureBytes;
-using testsupport::waitUntil;
+using testsupport::waitFor;
 
 namespace {
 
@@ -82,7 +83,7 @@ protected:
     void TearDown() override
     {
         platform::Dispatch::waitForBackground();
-        waitUntil([] { return ImageLoader::cache().loadsInFlight() == 0; });
+        waitFor([] { return ImageLoader::cache().loadsInFlight() == 0; });
         platform::UrlDataReader::install(nullptr);
         FreshDocumentsTest::TearDown();
     }
@@ -105,9 +106,9 @@ protected:
             answer = result;
             ++answers;
         }, size).LoadData();
-        EXPECT_TRUE(waitUntil([&] { return answers > 0; }));
+        EXPECT_TRUE(waitFor([&] { return answers > 0; }));
         platform::Dispatch::waitForBackground();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(testsupport::runPostedEvents());
         EXPECT_EQ(answers, 1);
         return answer;
     }
@@ -141,6 +142,7 @@ TEST_F(ImageLoaderTest, SecondLoadIsServedFromTheFileWithoutARequest)
     const QVariantMap second = load(address);
     EXPECT_EQ(imageOf(second).size(), QSize(40, 30));
     EXPECT_EQ(imageOf(second).pixelColor(5, 5).red(), imageOf(first).pixelColor(5, 5).red());
+    ASSERT_TRUE(server.waitForRequests(1)); // recorded once answered
     EXPECT_EQ(server.requestCount(), 1u);
 
     const QVariantMap scaled = load(address, QSize(64, 20));
@@ -166,6 +168,7 @@ TEST_F(ImageLoaderTest, AddressesAreKeptApartAndNeverLeaveTheCacheFolder)
     EXPECT_EQ(imageOf(load(joined)).size(), QSize(12, 12)) << "not the file of the other address";
     EXPECT_EQ(imageOf(load(slashed)).pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(cachedFiles().size(), 2);
+    ASSERT_TRUE(server.waitForRequests(2)); // recorded once answered
     EXPECT_EQ(server.requestCount(), 2u);
 
     const QString folder = QDir(ImageLoader::cache().folderPath()).absolutePath();
@@ -249,11 +252,11 @@ TEST_F(ImageLoaderTest, LoadsOfOneAddressAtTheSameMomentShareOneFetch)
         ImageLoader(address, target, [&](const QVariantMap &r) { sizes << imageOf(r).size(); }, size).LoadData();
     }
     delete goneEarly; // its answer is dropped
-    ASSERT_TRUE(waitUntil([&] { return reader->reads.load() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return reader->reads.load() == 1; }));
     reader->gate.release(10);
-    ASSERT_TRUE(waitUntil([&] { return sizes.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return sizes.size() == 2; }));
     platform::Dispatch::waitForBackground();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(testsupport::runPostedEvents());
     EXPECT_EQ(sizes, (QList<QSize>{QSize(16, 16), QSize(8, 4)}));
     EXPECT_EQ(reader->reads.load(), 1);
 }

@@ -1,13 +1,18 @@
 #include "core/api/ObjectMapper.h"
 #include "core/store/CoreDataManager.h"
+#include "platform/foundation/Dispatch.h"
+#include "support/Wait.h"
 
 #include <SQLiteCpp/Database.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <limits>
+
+using testsupport::runPostedEvents;
+using testsupport::waitFor;
 
 namespace {
 
@@ -436,7 +441,7 @@ TEST_F(ObjectMapperTest, AsyncRequestsSentTogetherEachMapTheirOwnType)
     });
     mapper->mapContentsAsync(answer, QStringLiteral("movement"), &context,
                              [&](const MappingResult &r) { entities << r.entity; });
-    QTRY_COMPARE_WITH_TIMEOUT(entities.size(), 2, 10000);
+    ASSERT_TRUE(waitFor([&] { return entities.size() == 2; }));
     entities.sort();
     EXPECT_EQ(entities, (QStringList{QStringLiteral("Grips"), QStringLiteral("Movements")}));
 }
@@ -449,8 +454,10 @@ TEST_F(ObjectMapperTest, AsyncResultIsDroppedWhenItsContextIsGone)
     context.reset();
     QObject other;
     mapper->mapReleasesAsync(R"({"releases": []})", &other, [&](const MappingResult &) { after = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(after, 10000);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitFor([&] { return after; }));
+    // Both results are in the main thread's queue once the pool is idle.
+    platform::Dispatch::waitForBackground();
+    ASSERT_TRUE(runPostedEvents());
     EXPECT_FALSE(called);
 }
 

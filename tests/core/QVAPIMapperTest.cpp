@@ -16,9 +16,9 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/LoaderOverlay.h"
 #include "platform/ui/ViewController.h"
-#include "support/LocalHttpServer.h"
 
 #include "SampleServer.h"
+#include "support/Wait.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -33,7 +33,8 @@ using platform::AlertRecord;
 using platform::AlertView;
 using sample::SampleServer;
 using sample::Script;
-using testsupport::waitUntil;
+using testsupport::runPostedEvents;
+using testsupport::waitFor;
 
 namespace {
 
@@ -136,7 +137,7 @@ protected:
         recorder.reset();
         delete screen;
         platform::Dispatch::waitForBackground();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testsupport::flushDeletes();
         CoreDataManager::install(nullptr);
         platform::Keychain::install(nullptr);
         platform::CrashReporter::install(nullptr);
@@ -164,7 +165,7 @@ protected:
     // Waits until the request that the last call sent has been answered and handled.
     bool settle(const QString &notice, int count = 1)
     {
-        return waitUntil([&] { return recorder->named(notice).size() >= count; });
+        return waitFor([&] { return recorder->named(notice).size() >= count; });
     }
 
     void signIn(const QString &email = QStringLiteral("instructor@quorvane.test"), const QString &password = kPassword)
@@ -310,7 +311,7 @@ TEST_F(QVAPIMapperTest, FailedSignInHidesTheLoaderAndShowsTheServersMessage)
 
         signIn(c.password ? QStringLiteral("instructor@quorvane.test") : QStringLiteral("nobody@quorvane.test"),
                QLatin1String(c.password ? c.password : "x"));
-        ASSERT_TRUE(waitUntil([&] { return !alerts().isEmpty(); }));
+        ASSERT_TRUE(waitFor([&] { return !alerts().isEmpty(); }));
         EXPECT_EQ(alerts()[0].title, c.alert.title);
         EXPECT_EQ(alerts()[0].message, c.alert.message);
         EXPECT_EQ(alerts()[0].buttons, c.alert.buttons);
@@ -359,11 +360,11 @@ TEST_F(QVAPIMapperTest, NoAnswerAtAll)
         showLoader();
         c.send();
         if (c.notice.isEmpty()) {
-            ASSERT_TRUE(waitUntil([&] { return loaderHidden() || !alerts().isEmpty(); }));
+            ASSERT_TRUE(waitFor([&] { return loaderHidden() || !alerts().isEmpty(); }));
         } else {
             ASSERT_TRUE(settle(c.notice));
         }
-        waitUntil([] { return false; }, 50); // nothing more follows
+        ASSERT_TRUE(runPostedEvents()); // the answer's handling ran at once: nothing more follows
         ASSERT_EQ(alerts().size(), c.alert ? 1 : 0);
         if (c.alert) {
             EXPECT_EQ(alerts()[0].title, c.alert->title);
@@ -479,7 +480,7 @@ TEST_F(QVAPIMapperTest, PasswordResetPostsTheAnswerOrSaysSorry)
         showLoader();
 
         api->reset_password(QStringLiteral("nobody@quorvane.test"));
-        ASSERT_TRUE(waitUntil([&] { return loaderHidden() && !alerts().isEmpty(); }));
+        ASSERT_TRUE(waitFor([&] { return loaderHidden() && !alerts().isEmpty(); }));
         ASSERT_EQ(alerts().size(), 1);
         EXPECT_EQ(alerts()[0].title, c.alert.title);
         EXPECT_EQ(alerts()[0].message, c.alert.message);
@@ -530,7 +531,7 @@ TEST_F(QVAPIMapperTest, SignUpPostsTheFormAndShowsTheWholeServerMessage)
         showLoader();
 
         api->registration(form);
-        ASSERT_TRUE(waitUntil([&] { return !alerts().isEmpty(); }));
+        ASSERT_TRUE(waitFor([&] { return !alerts().isEmpty(); }));
         ASSERT_EQ(alerts().size(), 1);
         EXPECT_EQ(alerts()[0].title, c.title);
         EXPECT_EQ(alerts()[0].message, c.message);
@@ -707,7 +708,7 @@ TEST_F(QVAPIMapperTest, DownloadStatusIsAPutWithTheKeychainToken)
         showLoader();
 
         api->updateDeleteDownloadStatus(c.classId, QStringLiteral("false"));
-        ASSERT_TRUE(waitUntil([&] { return loaderHidden(); }));
+        ASSERT_TRUE(waitFor([&] { return loaderHidden(); }));
         const sample::ReceivedRequest request = server->requests().value(0);
         EXPECT_EQ(request.method, "PUT");
         EXPECT_EQ(request.path, QStringLiteral("/m/qz/releases/%1/status").arg(c.classId));
@@ -724,9 +725,9 @@ TEST_F(QVAPIMapperTest, DownloadStatusIsAPutWithTheKeychainToken)
 TEST_F(QVAPIMapperTest, HeadersStayForLaterRequestsUntilTheSessionIsCleared)
 {
     const QString token = server->instructor().token;
+    // Each step has had its answer, so the server has had its request.
     auto lastRequest = [&] {
-        server->waitForRequests(1);
-        waitUntil([] { return false; }, 50);
+        EXPECT_TRUE(waitFor([&] { return !server->requests().isEmpty(); }));
         const sample::ReceivedRequest request = server->requests().constLast();
         server->clearRequests();
         return request;
@@ -747,7 +748,7 @@ TEST_F(QVAPIMapperTest, HeadersStayForLaterRequestsUntilTheSessionIsCleared)
 
     api->clearSessionHeaders();
     api->reset_password(QStringLiteral("someone@else.test"));
-    ASSERT_TRUE(waitUntil([&] { return !alerts().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !alerts().isEmpty(); }));
     const sample::ReceivedRequest afterSignOut = lastRequest();
     EXPECT_FALSE(afterSignOut.headers.contains("token")) << "a signed-out member's token goes with no one's request";
     EXPECT_EQ(afterSignOut.headers.value("customer"), "QZ");
@@ -768,7 +769,7 @@ TEST_F(QVAPIMapperTest, RequestsGoUnderTheConfiguredEndpointAndItsPrefix)
     EXPECT_EQ(configured.baseUrl().toString(), prefixed.baseUrl());
     configured.getReleasesData(prefixed.instructor().token);
     configured.updateDeleteDownloadStatus(12, QStringLiteral("false"));
-    ASSERT_TRUE(prefixed.waitForRequests(2));
+    ASSERT_TRUE(waitFor([&] { return prefixed.requests().size() >= 2; }));
     QStringList targets;
     for (const sample::ReceivedRequest &request : prefixed.requests())
         targets << request.method + ' ' + request.path + (request.query.isEmpty() ? QString() : '?' + request.query);
@@ -789,7 +790,7 @@ TEST_F(QVAPIMapperTest, AlertHasOneOkButtonThatClosesIt)
     EXPECT_EQ(alert->message(), "Message");
     EXPECT_EQ(alert->buttonTitles(), QStringList{"OK"});
     alert->clickButton(0);
-    EXPECT_TRUE(waitUntil([] { return AlertView::visibleAlerts().isEmpty(); }));
+    EXPECT_TRUE(waitFor([] { return AlertView::visibleAlerts().isEmpty(); }));
 }
 
 TEST_F(QVAPIMapperTest, NeitherPasswordNorTokenIsLogged)
@@ -797,7 +798,7 @@ TEST_F(QVAPIMapperTest, NeitherPasswordNorTokenIsLogged)
     const QString token = server->instructor().token;
     server->script(QStringLiteral("m/qz/auth.json"), scripted(500, "<html/>", 1));
     signIn(QStringLiteral("instructor@quorvane.test"), QStringLiteral("secret-pass-41"));
-    ASSERT_TRUE(waitUntil([&] { return !alerts().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !alerts().isEmpty(); }));
     signIn();
     ASSERT_TRUE(settle(qv::notification::LoginViewController));
     api->loginAuth(token);

@@ -2,10 +2,12 @@
 #include "platform/net/NetworkStatusSource.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "support/FakeNetworkStatusSource.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
-#include <QTest>
 #include <gtest/gtest.h>
+
+using testsupport::waitFor;
 
 namespace {
 
@@ -25,18 +27,16 @@ TEST_F(SVReachabilityTest, ReadsNoNetworkUntilTheFirstCallbackThenFollowsTheLive
     EXPECT_EQ(holder.reachability(), nullptr);
     EXPECT_EQ(holder.currentStatus(), 0);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return holder.reachability() != nullptr; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return holder.reachability() != nullptr; }));
     platform::ReachabilityMonitor *kept = holder.reachability();
     EXPECT_EQ(holder.currentStatus(), 2);
     EXPECT_TRUE(holder.isOnWiFi());
 
     // Later readings are the monitor's live status; the held monitor never changes.
     network->change(platform::NetworkStatusSource::ReachableViaCellular);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(holder.currentStatus(), 1);
+    EXPECT_TRUE(waitFor([&] { return holder.currentStatus() == 1; }));
     network->change(platform::NetworkStatusSource::NotReachable);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(holder.currentStatus(), 0);
+    EXPECT_TRUE(waitFor([&] { return holder.currentStatus() == 0; }));
     EXPECT_EQ(holder.reachability(), kept);
 }
 
@@ -45,8 +45,13 @@ TEST_F(SVReachabilityTest, CallbackAfterTheHolderIsGoneIsHarmless)
     testsupport::FakeNetworkStatusSource::installNew(platform::NetworkStatusSource::ReachableViaWiFi);
     {
         SVReachability holder(SVReachability::probeHost());
+        // The monitor reports; its hand-off to the holder is posted behind the report.
+        auto *monitor = holder.findChild<platform::ReachabilityMonitor *>();
+        ASSERT_NE(monitor, nullptr);
+        QCoreApplication::sendPostedEvents(monitor, QEvent::MetaCall);
+        EXPECT_EQ(holder.reachability(), nullptr);
     }
-    // The first callback's hand-off runs after the holder was destroyed.
-    QTest::qWait(50);
+    // The hand-off runs after the holder was destroyed.
+    ASSERT_TRUE(testsupport::runPostedEvents());
     SUCCEED();
 }

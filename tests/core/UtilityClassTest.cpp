@@ -5,10 +5,12 @@
 #include "platform/ui/LoaderOverlay.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/Wait.h"
 
-#include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using testsupport::flushDeletes;
 
 namespace {
 
@@ -33,7 +35,7 @@ protected:
     void TearDown() override
     {
         UtilityClass::HideLoader();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        flushDeletes();
     }
     platform::Window window;
 };
@@ -47,7 +49,7 @@ TEST_F(UtilityClassTest, ShowingAgainReplacesTheHeldOverlay)
 
     UtilityClass::ShowLoader("Loading..", &screen);
     UtilityClass::ShowLoader("Loading..", &screen);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flushDeletes();
 
     // Only one overlay is ever up, so one hide frees the screen.
     const QList<platform::LoaderOverlay *> shown = overlaysIn(screen.view());

@@ -11,6 +11,7 @@
 #include "support/FakeNetworkStatusSource.h"
 #include "support/MemoryUserDefaults.h"
 #include "support/VirtualTime.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,7 +90,7 @@ protected:
         platform::UserDefaults::install(std::make_unique<platform::MemoryUserDefaults>());
         network = testsupport::FakeNetworkStatusSource::installNew(Status::ReachableViaWiFi);
         // The reachability holder answers once its monitor has reported.
-        ASSERT_TRUE(QTest::qWaitFor([] { return SVReachability::shared().reachability() != nullptr; }, 10000));
+        ASSERT_TRUE(testsupport::waitFor([] { return SVReachability::shared().reachability() != nullptr; }));
         server = std::make_unique<sample::SampleServer>();
         ASSERT_TRUE(server->start());
         classId = server->catalogue().programmes.first().classes.first().id;
@@ -102,8 +103,8 @@ protected:
         log.reset();
         run.reset();
         platform::Files::waitForBackgroundCommits();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
+        testsupport::flushDeletes();
+        EXPECT_TRUE(testsupport::runPostedEvents());
         server.reset();
         platform::Files::setFreeSpaceOverride(std::nullopt);
         platform::Files::setDocumentsDirectory(previousDocuments);
@@ -136,7 +137,7 @@ protected:
     {
         QNetworkAccessManager manager;
         std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(url))));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
+        EXPECT_TRUE(testsupport::waitFor([&] { return reply->isFinished(); }));
         return reply->readAll();
     }
     QStringList folderEntries(qint64 id) const
@@ -166,7 +167,7 @@ protected:
     void runToEnd(qint64 id, const QList<Excersises> &tracks)
     {
         run->start(id, tracks);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return log->ended(); }, 20000)) << qPrintable(log->events.join(", "));
+        ASSERT_TRUE(testsupport::waitFor([&] { return log->ended(); })) << qPrintable(log->events.join(", "));
     }
     static void expectIdle(const ClassDownload &download)
     {
@@ -246,7 +247,7 @@ TEST_F(ClassDownloadRunTest, FetchesOnlyMissingTracksAndPassesTheStoredOnes)
     ClassDownload again;
     RunLog second(&again);
     again.start(classId, tracks);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.ended(); }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return second.ended(); }));
     EXPECT_EQ(text(second.events), text(QStringList{"announced 0", "finished"}));
     EXPECT_TRUE(server->requests().isEmpty());
 }
@@ -276,10 +277,10 @@ TEST_F(ClassDownloadRunTest, FaultyAnswersFailTheRun)
 
         run->start(classId, tracks);
         if (c.advanceMs > 0) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return run->currentDownLoadingIndex() == 1 && run->hasTransfer(); }, 10000));
+            ASSERT_TRUE(testsupport::waitFor([&] { return run->currentDownLoadingIndex() == 1 && run->hasTransfer(); }));
             time->advance(c.advanceMs);
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return log->ended(); }, 15000)) << qPrintable(log->events.join(", "));
+        ASSERT_TRUE(testsupport::waitFor([&] { return log->ended(); })) << qPrintable(log->events.join(", "));
 
         QStringList expected = trackEvents(tracks.mid(0, 1));
         expected << "announced 1" << QStringLiteral("started 1 %1").arg(*tracks.at(1).track_id) << "failed";
@@ -300,10 +301,10 @@ TEST_F(ClassDownloadRunTest, StopEndsTheRunWithNoCallbackAfterIt)
     const QList<Excersises> tracks = tracksOf(classId);
     server->script(audioPathOf(tracks.at(0)), sample::Script{.dropAfterBytes = 4000, .stallAfterBytesMs = 300});
     run->start(classId, tracks);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run->isDownLoading(); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(testsupport::waitFor([&] { return run->isDownLoading(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] {
         return QFileInfo(TrackFiles::temporaryTrackFilePath(classId, tracks.at(0).track_id)).size() > 0;
-    }, 10000));
+    }));
     run->stop();
     expectIdle(*run);
     EXPECT_TRUE(folderEntries(classId).isEmpty()) << qPrintable(folderEntries(classId).join(','));
@@ -317,7 +318,7 @@ TEST_F(ClassDownloadRunTest, StopEndsTheRunWithNoCallbackAfterIt)
     ClassDownload second;
     RunLog secondLog(&second);
     second.start(other, tracksOf(other));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return secondLog.ended(); }, 30000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return secondLog.ended(); }));
     EXPECT_EQ(secondLog.events.last().toStdString(), "finished");
 
     EXPECT_EQ(text(log->events), text(before));
@@ -336,14 +337,13 @@ TEST_F(ClassDownloadRunTest, StaleCommitOutcomesAreIgnoredAndTheNextRunResumes)
             run->stop();
     });
     run->start(classId, tracks);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log->events.contains(QStringLiteral("stored 0 %1").arg(*tracks.at(0).track_id)); },
-                                10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return log->events.contains(QStringLiteral("stored 0 %1").arg(*tracks.at(0).track_id)); }));
     expectIdle(*run);
     // The stopped run's commit has reported by the time this queued call runs.
     platform::Files::waitForBackgroundCommits();
     bool turned = false;
     QMetaObject::invokeMethod(qApp, [&] { turned = true; }, Qt::QueuedConnection);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return turned; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return turned; }));
     EXPECT_EQ(text(log->events), text(trackEvents(tracks.mid(0, 1))));
     EXPECT_EQ(text(folderEntries(classId)), text(names(tracks.mid(0, 1))));
 
@@ -364,7 +364,7 @@ TEST_F(ClassDownloadRunTest, CallbacksOfAnotherBarAreIgnored)
     const QList<Excersises> tracks = tracksOf(classId);
     server->script(QStringLiteral("media/audio/"), sample::Script{.bytesPerSecond = 20000});
     run->start(classId, tracks);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run->hasTransfer(); }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return run->hasTransfer(); }));
     const QStringList before = log->events;
 
     platform::DownloadBar stray(QUrl(tracks.at(0).audio), 15, nullptr);
@@ -500,7 +500,7 @@ TEST_F(ClassDownloadRunTest, TracksThatCannotBeFetchedHaltTheRun)
     EXPECT_EQ(text(log->events), text(expected));
     EXPECT_EQ(log->haltMessage.toStdString(), QStringLiteral("Track 2 of this class cannot be downloaded.").toStdString());
     EXPECT_EQ(run->currentDownLoadingIndex(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return TrackFiles::trackFileExists(classId, tracks.at(0).track_id); }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return TrackFiles::trackFileExists(classId, tracks.at(0).track_id); }));
 
     // An address that is not http(s), a track without an id, a class without an id: nothing is fetched.
     const struct {

@@ -6,8 +6,8 @@
 
 #include <QProcess>
 #include <QTextStream>
-#include <QThread>
 #include <csignal>
+#include <unistd.h>
 
 using namespace classtest;
 
@@ -103,12 +103,12 @@ TEST_F(ClassDownloadTest, FaultyTrackAnswersFailTheDownloadAndRemoveTheClass)
     struct Case {
         const char *name;
         sample::Script script;
-        int advanceMs; // virtual time moved on once the transfer has started (the time-out)
+        int advanceMs; // virtual time moved on at each turn once the transfer has started (the time-out)
     };
     const Case cases[] = {
         {"404 with a body", sample::Script{.status = 404, .body = "<html>Not Found</html>", .contentType = "text/html"}, 0},
         {"dropped mid-track", sample::Script{.dropAfterBytes = 2000}, 0},
-        {"stalled past the time-out", sample::Script{.stallAfterBytesMs = 20000}, 16000},
+        {"stalled past the time-out", sample::Script{.stallAfterBytesMs = 20000}, 1000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,10 +125,14 @@ TEST_F(ClassDownloadTest, FaultyTrackAnswersFailTheDownloadAndRemoveTheClass)
         screen->syncButton()->click();
         if (c.advanceMs > 0) {
             ASSERT_TRUE(waitFor([&] { return audioRequests() >= 2; }));
-            waitFor([] { return false; }, 200);
-            time->advance(c.advanceMs);
+            // The transfer's clock starts again when its headers come, whenever that is: time
+            // runs on at every turn until it gives up.
+            ASSERT_TRUE(waitFor([&] {
+                time->advance(c.advanceMs);
+                return seenNames().contains("CLASS-REMOVED");
+            }));
         }
-        ASSERT_TRUE(waitFor([&] { return seenNames().contains("CLASS-REMOVED"); }, 15000));
+        ASSERT_TRUE(waitFor([&] { return seenNames().contains("CLASS-REMOVED"); }));
 
         EXPECT_TRUE(folderEntries(classId).isEmpty()) << qPrintable(folderEntries(classId).join(','));
         QStringList expected(2, QStringLiteral("DOWNLOAD-STARTED"));
@@ -306,16 +310,18 @@ TEST_F(ClassDownloadTest, CellularWarningComesOnceAndCancelLeavesTheScreenUsable
     EXPECT_EQ(platform::AlertView::visibleAlerts().size(), 1);
 
     answerAlert("Cancel");
-    QThread::msleep(100);
-    QCoreApplication::processEvents();
+    // A later request answered shows that the loop and the server went on past the answer.
+    fetch(QStringLiteral("after-the-answer"));
+    ASSERT_TRUE(runPostedEvents());
     EXPECT_EQ(audioRequests(), 0);
     EXPECT_TRUE(seen.isEmpty());
     expectUsable(screen);
 
-    // No second warning from this screen.
+    // No second warning from this screen; the cancelled run fetched nothing.
     screen->syncButton()->click();
     ASSERT_TRUE(waitFor([&] { return screen->isAllTracksDownLoaded(); }));
     EXPECT_EQ(alerts().size(), 1);
+    EXPECT_EQ(audioRequests(), trackIds(classId).size());
 }
 
 TEST_F(ClassDownloadTest, CellularWarningContinueDownloads)
@@ -335,7 +341,7 @@ TEST_F(ClassDownloadTest, NoNetworkBetweenTracksHaltsAndKeepsWhatIsStored)
     server->script(audioPath(tracks.at(0)), sample::Script{.delayMs = 300});
     QPointer<QVClassViewController> screen = openClass(classId);
     screen->syncButton()->click();
-    ASSERT_TRUE(server->waitForRequests(1));
+    ASSERT_TRUE(waitFor([&] { return !server->requests().isEmpty(); }));
     network->setStatus(platform::NetworkStatusSource::NotReachable);
     ASSERT_TRUE(waitFor([&] { return !alerts().isEmpty(); }));
 
@@ -366,9 +372,9 @@ TEST_F(ClassDownloadTest, SignOutStopsTheTransferWithoutCallbackFileOrNotice)
 
     platform::NotificationCenter::defaultCenter().post(qv::notification::TrackStopDownload);
     EXPECT_FALSE(screen->isTransferring());
-    QThread::msleep(300);
-    QCoreApplication::processEvents();
-    waitFor([] { return false; }, 300);
+    // A later request answered shows that the loop and the server went on past the stop.
+    fetch(QStringLiteral("after-the-stop"));
+    ASSERT_TRUE(runPostedEvents());
     EXPECT_TRUE(folderEntries(classId).isEmpty());
     EXPECT_TRUE(seen.isEmpty());
     EXPECT_TRUE(alerts().isEmpty());
@@ -463,8 +469,10 @@ TEST_F(ClassDownloadChild, SlowDownloadUntilKilled)
     ASSERT_TRUE(waitFor([&] {
         return screen->currentDownLoadingIndex() == 1 && screen->isDownLoading() && screen->fileExists(tracks.at(0));
     }));
+    const pid_t parent = ::getppid();
     QTextStream(stdout) << "READY " << classId << " " << tracks.at(0) << " " << tracks.at(1) << Qt::endl;
-    waitFor([] { return false; }, 60000);
+    // The parent kills this process now; should the parent die first, this one ends too.
+    waitFor([parent] { return ::getppid() != parent; });
 }
 
 TEST_F(ClassDownloadTest, KilledMidTrackLeavesNoStoredFile)
@@ -482,7 +490,7 @@ TEST_F(ClassDownloadTest, KilledMidTrackLeavesNoStoredFile)
     ASSERT_TRUE(waitFor([&] {
         output += child.readAllStandardOutput();
         return output.contains("READY") && output.indexOf('\n', output.indexOf("READY")) >= 0;
-    }, 30000)) << output.constData();
+    })) << output.constData();
     ::kill(pid_t(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished());
 

@@ -2,8 +2,6 @@
 
 #include "core/api/QVAPIMapper.h"
 #include "core/common/UtilityClass.h"
-#include "platform/foundation/Keychain.h"
-#include "support/MemoryKeychain.h"
 #include "platform/ui/LoaderOverlay.h"
 
 using namespace classtest;
@@ -73,8 +71,7 @@ TEST_F(ClassRemovalTest, MenuRemovalClearsFilesFlagAndCacheAndGoesBack)
 // The server hears of the removal after the local removal, which stands whatever it answers.
 TEST_F(ClassRemovalTest, MenuRemovalTellsTheServerAndHidesTheLoaderOnItsAnswer)
 {
-    platform::Keychain::install(std::make_unique<platform::MemoryKeychain>());
-    platform::Keychain::shared().setString(QStringLiteral("token"), server->instructor().token);
+    storeToken(server->instructor().token);
     delegate->setApiMapper(std::make_shared<QVAPIMapper>(server->baseUrl().chopped(1)));
     const int classId = classIds().at(0);
     server->script(QStringLiteral("m/qz/releases/%1/status").arg(classId),
@@ -86,7 +83,7 @@ TEST_F(ClassRemovalTest, MenuRemovalTellsTheServerAndHidesTheLoaderOnItsAnswer)
     EXPECT_TRUE(folderEntries(classId).isEmpty());
     ASSERT_TRUE(UtilityClass::activityIndicatorView());
     EXPECT_EQ(UtilityClass::activityIndicatorView()->text(), QStringLiteral("Please Wait.."));
-    ASSERT_TRUE(server->waitForRequests(1));
+    ASSERT_TRUE(waitFor([&] { return !server->requests().isEmpty(); }));
     const sample::ReceivedRequest request = server->requests().first();
     EXPECT_EQ(request.method, QStringLiteral("PUT"));
     EXPECT_EQ(request.path, QStringLiteral("/m/qz/releases/%1/status").arg(classId));
@@ -98,7 +95,6 @@ TEST_F(ClassRemovalTest, MenuRemovalTellsTheServerAndHidesTheLoaderOnItsAnswer)
     EXPECT_TRUE(folderEntries(classId).isEmpty());
     EXPECT_TRUE(alerts().isEmpty());
     delegate->setApiMapper(nullptr);
-    platform::Keychain::install(nullptr);
 }
 
 TEST_F(ClassRemovalTest, CancelKeepsTheClass)

@@ -206,7 +206,7 @@ TEST_F(ClassScreenTest, ScreenshotsBeforeDuringAndAfterADownload)
     delegate->setImg_bgAudioPlayer(picture);
     server->script(audioPath(tracks.at(1)), sample::Script{.bytesPerSecond = 60000});
     QPointer<QVClassViewController> screen = openClass(classId);
-    waitFor([] { return false; }, 300); // the blurred picture arrives
+    ASSERT_TRUE(waitFor([&] { return !screen->imgvw_BackgroundImg()->image().isNull(); })); // the blurred picture
     grab(screen, "class-before");
 
     screen->syncButton()->click();
@@ -219,7 +219,7 @@ TEST_F(ClassScreenTest, ScreenshotsBeforeDuringAndAfterADownload)
     EXPECT_FALSE(screen->syncButton()->isVisibleTo(screen->view()));
     grab(screen, "class-during");
 
-    ASSERT_TRUE(waitFor([&] { return screen->isAllTracksDownLoaded(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return screen->isAllTracksDownLoaded(); }));
     post(qv::notification::TrackPlayStarted, playing(classId, 0));
     grab(screen, "class-after");
 }

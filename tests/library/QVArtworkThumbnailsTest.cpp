@@ -3,6 +3,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Files.h"
 #include "support/LocalHttpServer.h"
+#include "support/Wait.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -13,7 +14,7 @@
 #include <memory>
 
 using testsupport::LocalHttpServer;
-using testsupport::waitUntil;
+using testsupport::waitFor;
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
     void settle(const QString &name)
     {
         platform::Dispatch::waitForBackground();
-        ASSERT_TRUE(waitUntil([&] { return !QVArtworkThumbnails::shared().isFetching(name); }));
+        ASSERT_TRUE(waitFor([&] { return !QVArtworkThumbnails::shared().isFetching(name); }));
     }
 
     QString address(const char *path) const { return server.url(QString::fromLatin1(path)).toString(); }
@@ -82,6 +83,8 @@ TEST_F(ArtworkThumbnailsTest, FetchStoresThePictureAsPngAndHandsItOver)
     EXPECT_EQ(reader.format(), QByteArray("png")) << "the cache holds PNG whatever was fetched";
     EXPECT_EQ(reader.size(), QSize(148, 220));
     EXPECT_EQ(QDir(QVArtworkThumbnails::folderPath()).entryList(QDir::Files).size(), 1) << "no temporary file is left";
+    // The server records a request once it has answered it, a moment after the client may have the answer.
+    ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(server.requestCount(), 1u);
 }
 
@@ -95,12 +98,14 @@ TEST_F(ArtworkThumbnailsTest, CallersOfOneArtworkShareOneFetch)
     EXPECT_TRUE(QVArtworkThumbnails::shared().isFetching(QStringLiteral("5")));
     settle(QStringLiteral("5"));
 
+    ASSERT_TRUE(server.waitForRequests(1)); // recorded once answered
     EXPECT_EQ(server.requestCount(), 1u) << "one fetch per artwork at a time";
     EXPECT_EQ(handed, 2) << "both callers get the picture";
 
     // Once it has ended, a new fetch goes out again.
     QVArtworkThumbnails::shared().fetch(QStringLiteral("5"), address("/thumb/good"), &first, count);
     settle(QStringLiteral("5"));
+    ASSERT_TRUE(server.waitForRequests(2));
     EXPECT_EQ(server.requestCount(), 2u);
 }
 
@@ -113,6 +118,7 @@ TEST_F(ArtworkThumbnailsTest, ThreeFailedTriesEndSilentlyWithoutAFile)
         QVArtworkThumbnails::shared().fetch(QStringLiteral("8"), address(path), &context,
                                             [&](const QImage &) { handed = true; });
         settle(QStringLiteral("8"));
+        ASSERT_TRUE(server.waitForRequests(before + 3)) << path; // recorded once answered
         EXPECT_EQ(server.requestCount() - before, 3u) << path;
         EXPECT_FALSE(handed) << path;
         EXPECT_FALSE(QVArtworkThumbnails::fileExists(QStringLiteral("8"))) << path;

@@ -10,7 +10,8 @@
 
 #include <QLabel>
 
-using testsupport::waitUntil;
+using testsupport::flushDeletes;
+using testsupport::waitFor;
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_F(DetailScreenTest, SlideshowTimelineWithSwipes)
         }
         detail->closeButtonFunction();
         list->menuButtonFunc();
-        flush();
+        flushDeletes();
         settle();
     }
 }
@@ -186,7 +187,7 @@ class DetailLayoutTest : public DetailScreenTest, public ::testing::WithParamInt
 TEST_P(DetailLayoutTest, FramesOfTheLayout)
 {
     const DetailLayoutCase &c = GetParam();
-    useDevice(c.screenHeight, QString::fromLatin1(c.systemVersion));
+    useScreen(c.screenHeight, QString::fromLatin1(c.systemVersion));
     openDetail(7, true); // movement 8: three large photos, a long name and a long description
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->vw_titleView()->geometry(), QRect(0, 0, 320, 250));

@@ -15,7 +15,8 @@
 #include <QImageReader>
 #include <QLabel>
 
-using testsupport::waitUntil;
+using testsupport::flushDeletes;
+using testsupport::waitFor;
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST_F(GripsMovementsListTest, RowsAreReadAgainAtEveryTabChangeAndWhenNewContent
                     .success);
     EXPECT_EQ(rowNames().size(), 9);
     delegate->apiMapper()->getGripsandMovemenstData(api.instructor().token, QStringLiteral("grip"));
-    ASSERT_TRUE(waitUntil([&] { return rowNames().size() == 10; }));
+    ASSERT_TRUE(waitFor([&] { return rowNames().size() == 10; }));
     EXPECT_EQ(rowNames().last(), QStringLiteral("Zeta"));
     platform::NotificationCenter::defaultCenter().post(qv::notification::GripsDataReceived, {},
                                                        {{QStringLiteral("STATUS"), QStringLiteral("FAILURE")}});
@@ -139,7 +140,7 @@ TEST_F(GripsMovementsListTest, StoredThumbnailsAreShownWithoutRequestsAndKeptInM
     const int fetched = mediaRequests(QStringLiteral("media/grips/"));
     EXPECT_EQ(fetched, list->tbl_grips_movements()->visibleRows().size()) << "one fetch a row";
     list->menuButtonFunc();
-    flush();
+    flushDeletes();
     ASSERT_EQ(list, nullptr) << "the menu button dismisses the list";
 
     // From memory: the thumbnails are there as soon as the rows are.
@@ -147,7 +148,7 @@ TEST_F(GripsMovementsListTest, StoredThumbnailsAreShownWithoutRequestsAndKeptInM
     ASSERT_TRUE(cell(0));
     EXPECT_TRUE(cell(0)->thumbnailView()->isVisibleTo(cell(0)));
     list->menuButtonFunc();
-    flush();
+    flushDeletes();
 
     // From the files: read in the background, no request.
     QVGripsMovementsViewController::thumbnails().clearMemory();
@@ -227,7 +228,7 @@ TEST_F(GripsMovementsListTest, UnfetchableThumbnailLeavesTheRowWithoutOneAfterTh
         EXPECT_EQ(mediaRequests(QStringLiteral("media/grips/")), c.address.isEmpty() ? 3 : 0);
         EXPECT_TRUE(QDir(QVGripsMovementsViewController::thumbnails().folderPath()).entryList(QDir::Files).isEmpty());
         list->menuButtonFunc();
-        flush();
+        flushDeletes();
     }
 }
 
@@ -246,7 +247,7 @@ TEST_F(GripsMovementsListTest, RowOpensTheDetailOfItsItem)
     EXPECT_TRUE(detail->lbl_titleName()->text().endsWith(QChar(0x2026))) << "a long name is cut";
     EXPECT_TRUE(detail->txt_details()->text() == item->description);
     detail->closeButtonFunction();
-    flush();
+    flushDeletes();
     EXPECT_EQ(list->presentedViewController(), nullptr);
     EXPECT_TRUE(list->boolIsMovementsSelected()) << "the list keeps its tab under the detail";
     settle();
@@ -264,7 +265,7 @@ class GripsMovementsLayoutTest : public GripsMovementsListTest, public ::testing
 TEST_P(GripsMovementsLayoutTest, FramesFollowScreenAndSystemVersion)
 {
     const ListLayoutCase &c = GetParam();
-    useDevice(c.screenHeight, QString::fromLatin1(c.systemVersion));
+    useScreen(c.screenHeight, QString::fromLatin1(c.systemVersion));
     storeContents();
     openReference();
     EXPECT_EQ(list->backgroundView()->geometry(), QRect(0, 0, 320, QVAppShell::getDevice().content_view_height()));

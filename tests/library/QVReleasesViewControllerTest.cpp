@@ -16,6 +16,7 @@
 #include "support/AppScreenFixture.h"
 #include "support/LocalHttpServer.h"
 #include "support/Pictures.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -28,8 +29,9 @@
 #include <gtest/gtest.h>
 
 using testsupport::LocalHttpServer;
+using testsupport::flushDeletes;
 using testsupport::pictureBytes;
-using testsupport::waitUntil;
+using testsupport::waitFor;
 
 namespace {
 
@@ -62,7 +64,7 @@ protected:
 
     void start(int screenHeight, const QString &systemVersion)
     {
-        useDevice(screenHeight, systemVersion);
+        useScreen(screenHeight, systemVersion);
         defaults->setBool(QStringLiteral("RELEASES-TUTORIAL-SHOWN"), true);
         QDir(QVArtworkThumbnails::folderPath()).removeRecursively();
         QDir(platform::Files::documentPath(QStringLiteral("Downloads"))).removeRecursively();
@@ -77,7 +79,7 @@ protected:
     void TearDown() override
     {
         platform::Dispatch::waitForBackground();
-        waitUntil([] { return !QVArtworkThumbnails::shared().isFetching(QStringLiteral("31")); });
+        waitFor([] { return !QVArtworkThumbnails::shared().isFetching(QStringLiteral("31")); });
         AppScreenFixture::TearDown();
     }
 
@@ -86,7 +88,7 @@ protected:
     {
         delegate->loadHomePage();
         delegate->CloseMenu();
-        flush();
+        flushDeletes();
         screen = delegate->viewControllerReleases();
         return screen;
     }
@@ -94,7 +96,7 @@ protected:
     QVReleasesViewController *showNewReleases()
     {
         delegate->setViewControllerReleases(nullptr);
-        flush();
+        flushDeletes();
         return showReleases();
     }
 
@@ -114,14 +116,14 @@ protected:
     void settleThumbnails()
     {
         platform::Dispatch::waitForBackground();
-        ASSERT_TRUE(waitUntil([] { return !QVArtworkThumbnails::shared().isFetching(QStringLiteral("31")); }));
+        ASSERT_TRUE(waitFor([] { return !QVArtworkThumbnails::shared().isFetching(QStringLiteral("31")); }));
     }
 
     void tapRow(int row)
     {
         QTest::mouseClick(screen->tableViewReleases()->viewport(), Qt::LeftButton, {},
                           QPoint(160, row * QVReleasesViewController::kRowHeight + 55));
-        flush();
+        flushDeletes();
     }
 
     void pull() { QTest::keyClick(screen->tableViewReleases(), Qt::Key_F5); }
@@ -263,7 +265,7 @@ TEST_F(ReleasesScreenTest, DownloadingClassShowsTheTurningIndicatorUntilItsDownl
     center.post(qv::notification::DownloadCompleted, {}, {{QStringLiteral("Current_ClassId"), QStringLiteral("011")}});
     ASSERT_EQ(screen->arrayReleaseDownLoadStatus().size(), 1);
     EXPECT_EQ(screen->arrayReleaseDownLoadStatus()[0].state, QStringLiteral("1")) << "ids compare as numbers";
-    flush();
+    flushDeletes();
     EXPECT_EQ(cell(1)->downloadIndicator(), nullptr);
     EXPECT_TRUE(cell(1)->_imageViewStatus->isVisibleTo(cell(1)));
 }
@@ -279,13 +281,13 @@ TEST_F(ReleasesScreenTest, PullAsksForTheReleasesAndTheAnswerEndsIt)
     ASSERT_TRUE(control->isRefreshing());
     ASSERT_TRUE(screen->refreshTimer() && screen->refreshTimer()->isActive());
     EXPECT_EQ(screen->refreshTimer()->interval(), 30000);
-    ASSERT_TRUE(waitUntil([&] { return releasesRequests() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return releasesRequests() == 1; }));
     const sample::ReceivedRequest request = api.requests().constFirst();
     EXPECT_EQ(request.method, QStringLiteral("GET"));
     EXPECT_TRUE(request.path.endsWith(QLatin1String("m/qz/releases"))) << request.path.toStdString();
     EXPECT_EQ(request.headers.value(QStringLiteral("token")), token);
 
-    ASSERT_TRUE(waitUntil([&] { return !control->isRefreshing(); })) << "the answer ends the refresh";
+    ASSERT_TRUE(waitFor([&] { return !control->isRefreshing(); })) << "the answer ends the refresh";
     EXPECT_NE(rowNames(), (QStringList{"Quick 30", "Power 60", "Long Haul", "Undated"})) << "the list shows the answer";
     EXPECT_EQ(screen->labelHeading()->text(), api.catalogue().findProgramme(4)->name);
     ASSERT_TRUE(screen->refreshTimer() && screen->refreshTimer()->isActive()) << "the answer leaves the timer";
@@ -293,9 +295,9 @@ TEST_F(ReleasesScreenTest, PullAsksForTheReleasesAndTheAnswerEndsIt)
     platform::Timer *first = screen->refreshTimer();
     time->advance(10000);
     pull();
-    EXPECT_TRUE(waitUntil([&] { return releasesRequests() == 2; })) << "a new pull within 30 s sends a new request";
+    EXPECT_TRUE(waitFor([&] { return releasesRequests() == 2; })) << "a new pull within 30 s sends a new request";
     EXPECT_NE(screen->refreshTimer(), first) << "and replaces the waiting timer";
-    ASSERT_TRUE(waitUntil([&] { return !control->isRefreshing(); }));
+    ASSERT_TRUE(waitFor([&] { return !control->isRefreshing(); }));
 }
 
 TEST_F(ReleasesScreenTest, FailedAnswerEndsTheRefreshLikeAGoodOne)
@@ -304,7 +306,7 @@ TEST_F(ReleasesScreenTest, FailedAnswerEndsTheRefreshLikeAGoodOne)
     keychain->setString(QStringLiteral("token"), api.instructor().token);
     api.script(QStringLiteral("m/qz/releases"), sample::Script{.status = 500, .body = R"({"user_msg": "down"})"});
     pull();
-    ASSERT_TRUE(waitUntil([&] { return !screen->refreshControl()->isRefreshing(); }));
+    ASSERT_TRUE(waitFor([&] { return !screen->refreshControl()->isRefreshing(); }));
     EXPECT_EQ(rowNames(), (QStringList{"Quick 30", "Power 60", "Long Haul", "Undated"})) << "what the store holds";
     EXPECT_TRUE(alertsShown().isEmpty()) << "nothing is shown to the member";
 }
@@ -324,7 +326,7 @@ TEST_F(ReleasesScreenTest, WithoutTokenAPullRequestsNothingAndSpinsThirtySeconds
     pull(); // a running refresh ignores the key
     time->advance(20000);
     EXPECT_FALSE(screen->refreshControl()->isRefreshing());
-    flush();
+    flushDeletes();
     EXPECT_EQ(releasesRequests(), 0);
 }
 
@@ -352,6 +354,7 @@ TEST_F(ReleasesScreenTest, MissingOrUndecodableThumbnailIsFetchedAndShown)
         EXPECT_EQ(cell(0)->imageViewThumbnail->image().pixelColor(0, 0), QColor(232, 232, 232)) << "no artwork";
 
         settleThumbnails();
+        ASSERT_TRUE(server.waitForRequests(before + 1)); // recorded once answered
         EXPECT_EQ(server.requestCount() - before, 1u) << (corrupt ? "corrupt file" : "missing file");
         EXPECT_EQ(cell(1)->imageViewThumbnail->image().size(), QSize(148, 220));
         EXPECT_FALSE(QVArtworkThumbnails::imageFromFile(QStringLiteral("31")).isNull()) << "the file is whole now";
@@ -367,6 +370,7 @@ TEST_F(ReleasesScreenTest, RowsOfOneArtworkShareOneFetch)
     showReleases();
     screen->resetClassWithNewValueWithID();
     settleThumbnails();
+    ASSERT_TRUE(server.waitForRequests(1)); // recorded once answered
     EXPECT_EQ(server.requestCount(), 1u);
     for (int row : {0, 1})
         EXPECT_EQ(cell(row)->imageViewThumbnail->image().size(), QSize(148, 220)) << row;
@@ -382,15 +386,17 @@ TEST_F(ReleasesScreenTest, ThumbnailThatCannotBeFetchedKeepsThePlaceholderAndIsT
     showReleases();
     const auto settle77 = [] {
         platform::Dispatch::waitForBackground();
-        return waitUntil([] { return !QVArtworkThumbnails::shared().isFetching(QStringLiteral("77")); });
+        return waitFor([] { return !QVArtworkThumbnails::shared().isFetching(QStringLiteral("77")); });
     };
     ASSERT_TRUE(settle77());
+    ASSERT_TRUE(server.waitForRequests(3)); // recorded once answered
     EXPECT_EQ(server.requestCount(), 3u) << "three tries";
     EXPECT_EQ(cell(0)->imageViewThumbnail->image().pixelColor(0, 0), QColor(232, 232, 232));
     EXPECT_FALSE(QVArtworkThumbnails::fileExists(QStringLiteral("77")));
 
     screen->resetClassWithNewValueWithID();
     ASSERT_TRUE(settle77());
+    ASSERT_TRUE(server.waitForRequests(6));
     EXPECT_EQ(server.requestCount(), 6u) << "the next fill tries three times again";
 }
 
@@ -425,7 +431,7 @@ TEST_F(ReleasesScreenTest, TappingAClassTwicePushesTheSameClassScreen)
     EXPECT_EQ(delegate->arrayOfTrackingObjects()[0].classId, QStringLiteral("12"));
 
     delegate->navigationControllerWelcome()->pop(false);
-    flush();
+    flushDeletes();
     delegate->setCurrentPushedClassID(0);
     tapRow(0);
     EXPECT_EQ(delegate->navigationControllerWelcome()->topViewController(), first);
@@ -433,7 +439,7 @@ TEST_F(ReleasesScreenTest, TappingAClassTwicePushesTheSameClassScreen)
     EXPECT_EQ(delegate->arrayOfTrackingObjects().size(), 1);
 
     delegate->navigationControllerWelcome()->pop(false);
-    flush();
+    flushDeletes();
     tapRow(1);
     EXPECT_EQ(delegate->currentPushedClassID(), 11);
     EXPECT_EQ(delegate->img_bgAudioPlayer().size(), QSize(148, 220)) << "the row's thumbnail";
@@ -455,14 +461,14 @@ TEST_F(ReleasesScreenTest, TutorialShowsOnceInTwoSteps)
     EXPECT_EQ(ok->geometry(), QRect(10, 504, 300, 40));
 
     QTest::mouseClick(ok, Qt::LeftButton);
-    flush();
+    flushDeletes();
     EXPECT_TRUE(platform::subviewsWithTag(screen->view(), QVReleasesViewController::kTutorialTag).isEmpty());
     QWidget *stepTwo = platform::subviewsWithTag(screen->view(), QVReleasesViewController::kTutorialStepTwoTag).value(0);
     ASSERT_NE(stepTwo, nullptr);
     auto *gotIt = stepTwo->findChild<platform::Button *>();
     ASSERT_NE(gotIt, nullptr);
     QTest::mouseClick(gotIt, Qt::LeftButton);
-    flush();
+    flushDeletes();
     EXPECT_TRUE(platform::subviewsWithTag(screen->view(), QVReleasesViewController::kTutorialStepTwoTag).isEmpty());
 
     showNewReleases();

@@ -34,7 +34,7 @@ TEST_F(ServerTextTest, ClassAndTrackNamesShowTheirCharacters)
     QElapsedTimer clock;
     clock.start();
     root->grab(); // renders every label; a rich-text one would read /dev/zero until killed
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(clock.elapsed(), testsupport::kWaitTimeoutMs);
 
     // Every label that shows one of the names: the whole text, as plain text.
     QStringList shown;

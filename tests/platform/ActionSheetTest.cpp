@@ -1,4 +1,5 @@
 #include "platform/ui/ActionSheet.h"
+#include "support/Wait.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -6,6 +7,7 @@
 #include <memory>
 
 using platform::ActionSheet;
+using testsupport::flushDeletes;
 
 namespace {
 
@@ -20,7 +22,7 @@ protected:
     void TearDown() override
     {
         screen.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        flushDeletes();
         EXPECT_TRUE(ActionSheet::visibleSheets().isEmpty());
     }
     ActionSheet *classMenu(QList<int> *answers)
@@ -54,7 +56,7 @@ TEST_F(ActionSheetTest, ReadAndAnsweredByIndex)
     sheet->clickButton(1);
     sheet->clickButton(0); // answered once only
     EXPECT_EQ(answers, QList<int>{1});
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flushDeletes();
     EXPECT_TRUE(sheet.isNull());
 }
 

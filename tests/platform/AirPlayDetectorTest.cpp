@@ -3,6 +3,7 @@
 #include "platform/media/AirPlayDetector.h"
 #include "platform/media/SystemAudioRouteSource.h"
 #include "support/FakeAudioRouteSource.h"
+#include "support/Wait.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -149,7 +150,7 @@ TEST(AirPlayDefaultDetector, FirstCallsFromTwoThreadsGetTheSameDetectorOnTheMain
     std::unique_ptr<QThread> worker(QThread::create([&] { fromWorker = AirPlayDetector::defaultDetector(); }));
     worker->start();
     AirPlayDetector *fromMain = AirPlayDetector::defaultDetector();
-    ASSERT_TRUE(worker->wait(10000));
+    ASSERT_TRUE(worker->wait(testsupport::kWaitTimeoutMs));
     EXPECT_EQ(fromWorker, fromMain);
     EXPECT_EQ(fromMain->thread(), QCoreApplication::instance()->thread());
 }

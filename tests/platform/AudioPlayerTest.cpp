@@ -3,6 +3,7 @@
 #include "platform/media/AudioPlayerFactory.h"
 
 #include "MediaFactory.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,13 +68,13 @@ TEST_F(RealAudioPlayerTest, PlaysAShortWavToItsEndAndTellsOnce)
     EXPECT_TRUE(player->play());
     EXPECT_TRUE(player->isPlaying());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return end.count > 0; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return end.count > 0; }));
     EXPECT_EQ(end.count, 1);
     EXPECT_TRUE(end.successfully);
     EXPECT_FALSE(end.playingAtEnd);
     EXPECT_NEAR(end.timeAtEnd, duration, 0.05);
     EXPECT_FALSE(player);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(testsupport::runPostedEvents());
     EXPECT_EQ(end.count, 1);
 }
 
@@ -86,12 +87,12 @@ TEST_F(RealAudioPlayerTest, PausesMovesAndResumesFromWhereItWasMoved)
     player->setFinishHandler([&](AudioPlayer &, bool) { ++ends; });
 
     ASSERT_TRUE(player->play());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->currentTime() > 0.1; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return player->currentTime() > 0.1; }));
     player->pause();
     EXPECT_FALSE(player->isPlaying());
     const double pausedAt = player->currentTime();
     EXPECT_GT(pausedAt, 0.1);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(testsupport::runPostedEvents());
     EXPECT_DOUBLE_EQ(player->currentTime(), pausedAt);
     EXPECT_EQ(ends, 0);
 
@@ -102,7 +103,7 @@ TEST_F(RealAudioPlayerTest, PausesMovesAndResumesFromWhereItWasMoved)
     EXPECT_NEAR(player->currentTime(), 0.9, 0.001);
     player->play();
     EXPECT_GE(player->currentTime(), 0.85);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ends > 0; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return ends > 0; }));
     EXPECT_EQ(ends, 1);
 
     // After its end it starts again from the beginning.

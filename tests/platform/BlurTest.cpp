@@ -1,14 +1,17 @@
 #include "platform/ui/Blur.h"
+#include "support/Wait.h"
 
 #include <QObject>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QThreadPool>
-#include <QTest>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <memory>
 
 using platform::Blur;
+using testsupport::runPostedEvents;
+using testsupport::waitFor;
 
 namespace {
 
@@ -116,7 +119,7 @@ TEST(Blur, LargePicturesAreBlurredOffTheMainThreadAndAnsweredLater)
         answeredOn = QThread::currentThread();
     });
     EXPECT_TRUE(result.isNull()); // never synchronously
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !result.isNull(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return !result.isNull(); }));
     EXPECT_EQ(answeredOn, qApp->thread());
     EXPECT_EQ(result.size(), big.size());
     EXPECT_EQ(result.pixel(320, 500), big.pixel(320, 500));
@@ -127,7 +130,7 @@ TEST(Blur, LargePicturesAreBlurredOffTheMainThreadAndAnsweredLater)
     Blur::blurredAsync(big, 5, gone.get(), [&](const QImage &) { called = true; });
     Blur::blurredAsync(filled({4, 4}, Qt::red), 5, gone.get(), [&](const QImage &) { called = true; });
     gone.reset();
-    QThreadPool::globalInstance()->waitForDone();
-    QTest::qWait(50);
+    QThreadPool::globalInstance()->waitForDone(); // both answers are posted now
+    ASSERT_TRUE(runPostedEvents());
     EXPECT_FALSE(called);
 }

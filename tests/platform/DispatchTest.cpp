@@ -1,18 +1,18 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/SerialQueue.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QMutex>
 #include <QSemaphore>
 #include <QThreadPool>
-#include <QTest>
-#include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
 using platform::Dispatch;
 using platform::SerialQueue;
+using testsupport::waitFor;
 
 TEST(Dispatch, MainAsyncRunsOnTheMainThreadOnALaterTurn)
 {
@@ -21,7 +21,7 @@ TEST(Dispatch, MainAsyncRunsOnTheMainThreadOnALaterTurn)
     EXPECT_EQ(ranOnMain.load(), 0) << "must not run before the caller returns to the loop";
     std::thread worker([&] { Dispatch::mainAsync([&] { ranOnMain += Dispatch::isMainThread() ? 1 : 100; }); });
     worker.join();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ranOnMain.load() >= 2; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return ranOnMain.load() >= 2; }));
     EXPECT_EQ(ranOnMain.load(), 2);
 }
 
@@ -46,7 +46,7 @@ TEST(Dispatch, BlockingWorkRunsOnABoundedPoolOfItsOwn)
     std::atomic<int> globalRunning{0};
     for (int i = 0; i < globalThreads; ++i)
         platform::Dispatch::background([&] { ++globalRunning; globalGate.acquire(); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return globalRunning.load() == globalThreads; }));
+    ASSERT_TRUE(waitFor([&] { return globalRunning.load() == globalThreads; }));
 
     QSemaphore gate;
     std::atomic<int> running{0}, most{0}, done{0};
@@ -61,7 +61,7 @@ TEST(Dispatch, BlockingWorkRunsOnABoundedPoolOfItsOwn)
             ++done;
         });
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return running.load() == platform::Dispatch::kBlockingThreads; }));
+    EXPECT_TRUE(waitFor([&] { return running.load() == platform::Dispatch::kBlockingThreads; }));
     gate.release(tasks);
     globalGate.release(globalThreads);
     platform::Dispatch::waitForBackground();
@@ -83,7 +83,7 @@ TEST(SerialQueue, RunsInOrderOneAtATimeOffTheMainThread)
             const int now = ++running;
             maxRunning = std::max(maxRunning.load(), now);
             anyOnMain = anyOnMain || Dispatch::isMainThread();
-            QThread::usleep(200);
+            std::this_thread::yield(); // room for another job to start, were the queue not serial
             QMutexLocker lock(&mutex);
             order << i;
             --running;
@@ -101,16 +101,20 @@ TEST(SerialQueue, RunsInOrderOneAtATimeOffTheMainThread)
 TEST(SerialQueue, DestructionRunsWhatIsQueuedAndWaitingOnItselfDoesNotHang)
 {
     std::atomic<int> done{0};
+    std::atomic<bool> allQueued{false};
     {
         SerialQueue queue("q");
         queue.async([&] {
-            QThread::msleep(20);
+            // Still running when the rest is queued, so the queue is destroyed with work waiting.
+            while (!allQueued.load())
+                std::this_thread::yield();
             ++done;
         });
         queue.async([&] {
             queue.waitForIdle(); // from inside: logged and returns
             ++done;
         });
+        allQueued = true;
     }
     EXPECT_EQ(done.load(), 2);
 }
@@ -118,11 +122,14 @@ TEST(SerialQueue, DestructionRunsWhatIsQueuedAndWaitingOnItselfDoesNotHang)
 TEST(SerialQueue, MayBeDestroyedByItsOwnWork)
 {
     auto queue = std::make_unique<SerialQueue>("q");
+    std::atomic<bool> handedOver{false};
     std::atomic<bool> destroyed{false};
     queue->async([&] {
-        QThread::msleep(10); // let the test hand the queue over first
+        while (!handedOver.load()) // the test's async() call has returned
+            std::this_thread::yield();
         queue.reset();
         destroyed = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return destroyed.load(); }, 2000));
+    handedOver = true;
+    EXPECT_TRUE(waitFor([&] { return destroyed.load(); }));
 }

@@ -2,23 +2,23 @@
 #include "support/VirtualTime.h"
 #include "platform/net/DownloadBar.h"
 #include "support/LocalHttpServer.h"
+#include "support/Wait.h"
 
 #include <QPointer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
 #include <optional>
-#include <thread>
 
 using platform::DownloadBar;
 using platform::DownloadBarDelegate;
 using testsupport::LocalHttpServer;
-using testsupport::waitUntil;
+using testsupport::flushDeletes;
+using testsupport::runPostedEvents;
+using testsupport::waitFor;
 
 namespace {
 
@@ -96,14 +96,13 @@ void servePieces(LocalHttpServer &server, const std::string &path, QByteArray da
                                      size_t offset, size_t, httplib::DataSink &sink) {
             const int index = int(offset / piece);
             if (index == dropAfter) {
-                if (!stall)
-                    return false;
-                for (int i = 0; i < 1000 && !server.stopping(); ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (stall)
+                    server.pause(10000);
                 return false;
             }
             const size_t size = index == parts - 1 ? size_t(data.size()) - offset : piece;
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            if (!server.pause(30))
+                return false;
             sink.write(data.constData() + offset, size);
             return true;
         });
@@ -112,12 +111,23 @@ void servePieces(LocalHttpServer &server, const std::string &path, QByteArray da
 
 class DownloadBarTest : public ::testing::Test {
 protected:
-    // Let aborted transfers finish tearing down while the application still runs, so that
-    // nothing of them is left to the network thread at exit.
+    // Aborted transfers finish tearing down while the application still runs, so that nothing
+    // of them is left to the network thread at exit.
     void TearDown() override
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(100);
+        flushDeletes();
+        ASSERT_TRUE(runPostedEvents());
+    }
+
+    // The server is done with `count` requests for `path` (recorded once answered or cut off).
+    bool served(const std::string &path, size_t count)
+    {
+        return waitFor([&] {
+            size_t seen = 0;
+            for (const auto &request : server.requests())
+                seen += request.path == path ? 1 : 0;
+            return seen >= count;
+        });
     }
 
     LocalHttpServer server;
@@ -131,7 +141,7 @@ TEST_F(DownloadBarTest, ReportsProgressPerChunkAndHandsOverTheWholeBody)
 
     DownloadBar bar(server.url("/track.mp3"), 15, &delegate);
     EXPECT_TRUE(bar.isRunning());
-    ASSERT_TRUE(waitUntil([&] { return delegate.ended(); }));
+    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }));
 
     EXPECT_FALSE(delegate.error.has_value());
     ASSERT_TRUE(delegate.body.has_value());
@@ -184,7 +194,7 @@ TEST_F(DownloadBarTest, PercentComesFromTheAnnouncedSize)
         });
         RecordingDelegate recorder;
         DownloadBar bar(server.url(QString::fromStdString(path)), 15, &recorder);
-        ASSERT_TRUE(waitUntil([&] { return recorder.ended(); }));
+        ASSERT_TRUE(waitFor([&] { return recorder.ended(); }));
         ASSERT_FALSE(recorder.percents.empty());
         EXPECT_DOUBLE_EQ(recorder.percents.back(), c.percent);
         EXPECT_EQ(recorder.expected, c.expected);
@@ -200,7 +210,7 @@ TEST_F(DownloadBarTest, ErrorStatusIsHandedOverWithItsBody)
         res.set_content("<html>Not Found</html>", "text/html");
     });
     DownloadBar bar(server.url("/missing"), 15, &delegate);
-    ASSERT_TRUE(waitUntil([&] { return delegate.ended(); }));
+    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }));
     EXPECT_FALSE(delegate.error.has_value());
     EXPECT_EQ(delegate.status, 404);
     EXPECT_EQ(delegate.body.value_or(QByteArray()), QByteArray("<html>Not Found</html>"));
@@ -231,14 +241,15 @@ TEST_F(DownloadBarTest, FailuresAreReportedOnceAndNeverAsABody)
         RecordingDelegate recorder;
         DownloadBar bar(c.url, 15, &recorder);
         EXPECT_FALSE(recorder.ended()); // never from inside the constructor
-        ASSERT_TRUE(waitUntil([&] { return recorder.ended(); }));
-        waitUntil([] { return false; }, 50);
+        ASSERT_TRUE(waitFor([&] { return recorder.ended(); }));
+        ASSERT_TRUE(runPostedEvents());
         EXPECT_EQ(recorder.endings, 1);
         EXPECT_FALSE(recorder.body.has_value());
         ASSERT_TRUE(recorder.error.has_value());
         EXPECT_FALSE(recorder.error->isEmpty());
         EXPECT_FALSE(bar.isRunning());
     }
+    ASSERT_TRUE(server.waitForRequests(1)); // recorded once cut off
     EXPECT_EQ(server.requestCount(), 1u);
     EXPECT_EQ(tls->requestCount(), 0u);
 }
@@ -248,8 +259,7 @@ TEST_F(DownloadBarTest, StallPastTheTimeOutFails)
     servePieces(server, "/stall", pattern(4000), 4, 1, /*stall=*/true);
     platform::VirtualTime time;
     DownloadBar bar(server.url("/stall"), 15, &delegate);
-    ASSERT_TRUE(waitUntil([&] { return !delegate.percents.empty(); }));
-    waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(waitFor([&] { return bar.receivedLength() == 1000; })); // the first piece, then silence
 
     time.advance(14900);
     EXPECT_FALSE(delegate.ended());
@@ -265,11 +275,12 @@ TEST_F(DownloadBarTest, StopCancelsWithNoCallbackAfterIt)
     servePieces(server, "/slow", pattern(8000), 8);
     {
         DownloadBar bar(server.url("/slow"), 15, &delegate);
-        ASSERT_TRUE(waitUntil([&] { return !delegate.percents.empty(); }));
+        ASSERT_TRUE(waitFor([&] { return !delegate.percents.empty(); }));
         bar.stop();
         EXPECT_FALSE(bar.isRunning());
         const size_t ticks = delegate.percents.size();
-        waitUntil([] { return false; }, 400);
+        ASSERT_TRUE(served("/slow", 1));
+        ASSERT_TRUE(runPostedEvents());
         EXPECT_EQ(delegate.percents.size(), ticks);
         EXPECT_EQ(delegate.endings, 0);
     }
@@ -278,7 +289,8 @@ TEST_F(DownloadBarTest, StopCancelsWithNoCallbackAfterIt)
         RecordingDelegate recorder;
         recorder.onUpdate = [](DownloadBar *bar) { bar->stop(); };
         DownloadBar bar(server.url("/slow"), 15, &recorder);
-        waitUntil([] { return false; }, 600);
+        ASSERT_TRUE(served("/slow", 2));
+        ASSERT_TRUE(runPostedEvents());
         EXPECT_EQ(recorder.percents.size(), 1u);
         EXPECT_EQ(recorder.endings, 0);
     }
@@ -287,7 +299,7 @@ TEST_F(DownloadBarTest, StopCancelsWithNoCallbackAfterIt)
         RecordingDelegate recorder;
         DownloadBar bar(QUrl("ftp://x/y"), 15, &recorder);
         bar.stop();
-        waitUntil([] { return false; }, 50);
+        ASSERT_TRUE(runPostedEvents()); // the refusal is posted
         EXPECT_EQ(recorder.endings, 0);
     }
 }
@@ -299,8 +311,9 @@ TEST_F(DownloadBarTest, DelegateMayDeleteTheBarOrGoAwayDuringTheTransfer)
         // deleteLater from a callback, as the class screen does.
         QPointer<DownloadBar> bar = new DownloadBar(server.url("/slow"), 15, &delegate);
         delegate.onUpdate = [](DownloadBar *b) { b->deleteLater(); };
-        ASSERT_TRUE(waitUntil([&] { return bar.isNull(); }));
-        waitUntil([] { return false; }, 300);
+        ASSERT_TRUE(waitFor([&] { return bar.isNull(); }));
+        ASSERT_TRUE(served("/slow", 1));
+        ASSERT_TRUE(runPostedEvents());
         EXPECT_EQ(delegate.percents.size(), 1u);
         EXPECT_EQ(delegate.endings, 0);
     }
@@ -309,17 +322,18 @@ TEST_F(DownloadBarTest, DelegateMayDeleteTheBarOrGoAwayDuringTheTransfer)
         RecordingDelegate recorder;
         QPointer<DownloadBar> bar = new DownloadBar(server.url("/slow"), 15, &recorder);
         recorder.onUpdate = [](DownloadBar *b) { delete b; };
-        ASSERT_TRUE(waitUntil([&] { return bar.isNull(); }));
-        waitUntil([] { return false; }, 300);
+        ASSERT_TRUE(waitFor([&] { return bar.isNull(); }));
+        ASSERT_TRUE(served("/slow", 2));
+        ASSERT_TRUE(runPostedEvents());
         EXPECT_EQ(recorder.percents.size(), 1u);
     }
     {
         // The delegate is destroyed while the bar runs: nobody is called.
         auto recorder = std::make_unique<RecordingDelegate>();
         DownloadBar bar(server.url("/slow"), 15, recorder.get());
-        ASSERT_TRUE(waitUntil([&] { return !recorder->percents.empty(); }));
+        ASSERT_TRUE(waitFor([&] { return !recorder->percents.empty(); }));
         recorder.reset();
-        ASSERT_TRUE(waitUntil([&] { return !bar.isRunning(); }));
+        ASSERT_TRUE(waitFor([&] { return !bar.isRunning(); }));
     }
 }
 
@@ -357,8 +371,8 @@ TEST_F(DownloadBarTest, DelegateSeesEachAnswerOnceAndMayRefuseItBeforeAnyBodyIsK
             DownloadBar bar(server.url(c.path), 15, &recorder);
             if (toFile)
                 bar.setDestinationFile(target);
-            ASSERT_TRUE(waitUntil([&] { return recorder.ended(); }));
-            waitUntil([] { return false; }, 50);
+            ASSERT_TRUE(waitFor([&] { return recorder.ended(); }));
+            ASSERT_TRUE(runPostedEvents());
 
             EXPECT_EQ(recorder.answers, (std::vector<std::pair<int, qint64>>{{c.status, c.length}}));
             EXPECT_EQ(recorder.endings, 1);
@@ -381,7 +395,7 @@ TEST_F(DownloadBarTest, DelegateSeesEachAnswerOnceAndMayRefuseItBeforeAnyBodyIsK
     // No answer, no question.
     RecordingDelegate recorder;
     DownloadBar bar(QUrl("http://127.0.0.1:1/a"), 15, &recorder);
-    ASSERT_TRUE(waitUntil([&] { return recorder.ended(); }));
+    ASSERT_TRUE(waitFor([&] { return recorder.ended(); }));
     EXPECT_TRUE(recorder.answers.empty());
     EXPECT_FALSE(bar.refusedByDelegate());
 
@@ -396,8 +410,10 @@ TEST_F(DownloadBarTest, DelegateSeesEachAnswerOnceAndMayRefuseItBeforeAnyBodyIsK
                 b->stop();
             return true;
         };
-        ASSERT_TRUE(waitUntil([&] { return !quiet.answers.empty(); }));
-        waitUntil([] { return false; }, 300);
+        const size_t served = server.requestCount();
+        ASSERT_TRUE(waitFor([&] { return !quiet.answers.empty(); }));
+        ASSERT_TRUE(server.waitForRequests(served + 1)); // the server is done with the abandoned answer
+        ASSERT_TRUE(runPostedEvents());
         EXPECT_EQ(quiet.endings, 0);
         EXPECT_TRUE(quiet.percents.empty());
         EXPECT_EQ(asked.isNull(), remove);
@@ -426,8 +442,8 @@ TEST_F(DownloadBarTest, AnswersOverTheMaximumAreAbortedAndReportedAsTooLarge)
                 bar.setMaximumLength(c.bound);
             if (toFile)
                 bar.setDestinationFile(target);
-            ASSERT_TRUE(waitUntil([&] { return recorder.ended(); }, 30000));
-            waitUntil([] { return false; }, 50);
+            ASSERT_TRUE(waitFor([&] { return recorder.ended(); }));
+            ASSERT_TRUE(runPostedEvents());
             EXPECT_EQ(recorder.endings, 1);
 
             if (c.fits) {
@@ -480,7 +496,7 @@ TEST_F(DownloadBarToFileTest, EachChunkLandsInTheFileAsItArrives)
         onDisk.push_back(QFileInfo(target).size());
         EXPECT_EQ(onDisk.back(), b->receivedLength());
     };
-    ASSERT_TRUE(waitUntil([&] { return delegate.ended(); }));
+    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }));
 
     EXPECT_FALSE(delegate.error.has_value());
     EXPECT_FALSE(delegate.body.has_value()); // the file instead of the body
@@ -509,7 +525,7 @@ TEST_F(DownloadBarToFileTest, ErrorStatusIsHandedOverWithItsFileAndUnclaimedFile
     {
         DownloadBar bar(server.url("/missing"), 15, &delegate);
         bar.setDestinationFile(folder.filePath("404.part"));
-        ASSERT_TRUE(waitUntil([&] { return delegate.ended(); }));
+        ASSERT_TRUE(waitFor([&] { return delegate.ended(); }));
         EXPECT_EQ(delegate.status, 404);
         EXPECT_EQ(delegate.receivedLength, 22);
         EXPECT_EQ(contents(folder.filePath("404.part")), QByteArray("<html>Not Found</html>"));
@@ -521,7 +537,7 @@ TEST_F(DownloadBarToFileTest, ErrorStatusIsHandedOverWithItsFileAndUnclaimedFile
         recorder.takesFiles = false;
         DownloadBar bar(server.url("/missing"), 15, &recorder);
         bar.setDestinationFile(folder.filePath("404.part"));
-        ASSERT_TRUE(waitUntil([&] { return recorder.ended(); }));
+        ASSERT_TRUE(waitFor([&] { return recorder.ended(); }));
         EXPECT_EQ(recorder.status, 404);
         EXPECT_EQ(recorder.body, QByteArray());
         EXPECT_FALSE(recorder.file.has_value());
@@ -547,14 +563,15 @@ TEST_F(DownloadBarToFileTest, FailureStopOrTheBarsEndRemovesTheFile)
     const Case cases[] = {
         {"dropped mid-body", "/dropped", [](DownloadBar &) {}, true},
         {"stalled past the time-out", "/stall",
-         [&time](DownloadBar &) {
-             waitUntil([] { return false; }, 50);
+         [&time](DownloadBar &bar) {
+             ASSERT_TRUE(waitFor([&] { return bar.receivedLength() == 1000; })); // the first piece, then silence
              time.advance(15000);
          },
          true},
         {"stopped", "/slow", [](DownloadBar &bar) { bar.stop(); }, false},
         {"stopped from its own progress callback", "/slow", [](DownloadBar &) {}, false, true},
     };
+    size_t slowServed = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString target = folder.filePath(QStringLiteral("%1.part").arg(&c - cases));
@@ -563,9 +580,14 @@ TEST_F(DownloadBarToFileTest, FailureStopOrTheBarsEndRemovesTheFile)
             recorder.onUpdate = [](DownloadBar *bar) { bar->stop(); };
         DownloadBar bar(server.url(c.path), 15, &recorder);
         bar.setDestinationFile(target);
-        ASSERT_TRUE(waitUntil([&] { return !recorder.percents.empty(); }));
+        ASSERT_TRUE(waitFor([&] { return !recorder.percents.empty(); }));
         c.end(bar);
-        waitUntil([&] { return recorder.ended(); }, c.failed ? 5000 : 300);
+        if (c.failed) {
+            ASSERT_TRUE(waitFor([&] { return recorder.ended(); }));
+        } else {
+            ASSERT_TRUE(served(c.path, ++slowServed));
+            ASSERT_TRUE(runPostedEvents());
+        }
         EXPECT_EQ(recorder.error.has_value(), c.failed);
         EXPECT_FALSE(recorder.file.has_value());
         EXPECT_FALSE(bar.writeFailed());
@@ -576,7 +598,7 @@ TEST_F(DownloadBarToFileTest, FailureStopOrTheBarsEndRemovesTheFile)
         QPointer<DownloadBar> bar = new DownloadBar(server.url("/slow"), 15, &delegate);
         bar->setDestinationFile(folder.filePath("deleted.part"));
         delegate.onUpdate = [](DownloadBar *b) { delete b; };
-        ASSERT_TRUE(waitUntil([&] { return bar.isNull(); }));
+        ASSERT_TRUE(waitFor([&] { return bar.isNull(); }));
         EXPECT_FALSE(QFileInfo::exists(folder.filePath("deleted.part")));
     }
     EXPECT_TRUE(leftIn(folder.path()).isEmpty()) << qPrintable(leftIn(folder.path()).join(','));
@@ -591,8 +613,8 @@ TEST_F(DownloadBarToFileTest, AFileThatCannotBeWrittenFailsTheBarAsAWriteFailure
 
     DownloadBar bar(server.url("/track"), 15, &delegate);
     bar.setDestinationFile(folder.filePath("not-a-folder/track.part"));
-    ASSERT_TRUE(waitUntil([&] { return delegate.ended(); }));
-    waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }));
+    ASSERT_TRUE(runPostedEvents());
     EXPECT_EQ(delegate.endings, 1);
     ASSERT_TRUE(delegate.error.has_value());
     EXPECT_TRUE(bar.writeFailed());

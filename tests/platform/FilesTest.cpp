@@ -1,15 +1,16 @@
 #include "platform/foundation/Files.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "support/Wait.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+
+using testsupport::waitFor;
 
 TEST(Files, WriteAtomicallyCreatesFoldersAndReplacesWhole)
 {
@@ -127,11 +128,7 @@ TEST(Files, BackgroundCommitsEndInOrderOnTheMainThread)
     EXPECT_TRUE(QFileInfo(dir.filePath("1")).isFile());
     EXPECT_TRUE(QFileInfo(dir.filePath("3")).isFile());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("2")));
-    QElapsedTimer clock;
-    clock.start();
-    while (outcomes.size() < names.size() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_EQ(outcomes.size(), names.size());
+    ASSERT_TRUE(waitFor([&] { return outcomes.size() == names.size(); }));
     for (int i = 0; i < names.size(); ++i) {
         EXPECT_EQ(outcomes.at(i).name, names.at(i));
         EXPECT_EQ(outcomes.at(i).committed, names.at(i) != "2") << i;

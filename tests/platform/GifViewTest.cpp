@@ -1,5 +1,6 @@
 #include "platform/ui/GifView.h"
 #include "platform/ui/ImageAssets.h"
+#include "support/Wait.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using platform::GifView;
+using testsupport::waitFor;
 
 namespace {
 
@@ -55,7 +57,7 @@ TEST_F(GifViewTest, StillFirstFrameUntilStartedThenPlaysAndStopsOnTheFirstFrame)
 
     view.startAnimating();
     EXPECT_TRUE(view.isAnimating());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return centre(view) == kOrange; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return centre(view) == kOrange; }));
 
     view.stopAnimating();
     EXPECT_FALSE(view.isAnimating());

@@ -1,6 +1,7 @@
 #include "OversizedAnswers.h"
 #include "platform/net/HttpClient.h"
 #include "support/LocalHttpServer.h"
+#include "support/Wait.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,13 +9,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <future>
 #include <optional>
-#include <thread>
 
 using platform::HttpClient;
 using platform::HttpResponse;
 using testsupport::LocalHttpServer;
-using testsupport::waitUntil;
+using testsupport::waitFor;
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
     {
         std::optional<HttpResponse> result;
         send([&](const HttpResponse &response) { result = response; });
-        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
+        EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
         return result.value_or(HttpResponse{});
     }
 
@@ -218,7 +219,7 @@ TEST_F(HttpClientTest, OnlyHttpAndHttpsAreFetchedAndTheRefusalIsAsynchronous)
             result = response;
         });
         EXPECT_FALSE(called) << address;
-        ASSERT_TRUE(waitUntil([&] { return called; })) << address;
+        ASSERT_TRUE(waitFor([&] { return called; })) << address;
         EXPECT_TRUE(result.transportError) << address;
         EXPECT_FALSE(result.errorString.isEmpty()) << address;
     }
@@ -237,7 +238,7 @@ TEST_F(HttpClientTest, DefaultHeadersAreStickyRemovableAndCapturedPerRequest)
     // Changed before the first answer: the request already built keeps t-1.
     client->setDefaultHeader("token", "t-2");
     client->get(QUrl("m/qz/releases"), {}, [&](const HttpResponse &) { ++answered; });
-    ASSERT_TRUE(waitUntil([&] { return answered == 2; }));
+    ASSERT_TRUE(waitFor([&] { return answered == 2; }));
     EXPECT_EQ(client->defaultHeader("Token"), "t-2");
 
     client->removeDefaultHeader("TOKEN");
@@ -303,7 +304,7 @@ TEST_F(HttpClientTest, AnswersOverTheBoundAreAbortedAndReportedAsTransportErrors
             bounded.setMaximumAnswerBytes(c.bound);
         std::optional<HttpResponse> response;
         bounded.get(QUrl(c.path), {}, [&](const HttpResponse &r) { response = r; });
-        ASSERT_TRUE(waitUntil([&] { return response.has_value(); }, 30000));
+        ASSERT_TRUE(waitFor([&] { return response.has_value(); }));
 
         if (c.fits) {
             EXPECT_TRUE(response->isSuccess());
@@ -327,23 +328,33 @@ TEST_F(HttpClientTest, CallbackMayDeleteTheClientAndAGoneClientCallsNothing)
         called = response.isSuccess();
         delete owned;
     });
-    ASSERT_TRUE(waitUntil([&] { return called; }));
+    ASSERT_TRUE(waitFor([&] { return called; }));
 
     // Gone while its request is at the server and its refusal of a bad address is pending.
+    // The server holds the request until the client is gone.
     std::atomic<bool> arrived{false};
-    server.server().Get("/held", [&](const httplib::Request &, httplib::Response &res) {
+    std::promise<void> release;
+    server.server().Get("/held", [&arrived, released = release.get_future().share()](const httplib::Request &,
+                                                                                     httplib::Response &res) {
         arrived = true;
-        for (int i = 0; i < 30 && !server.stopping(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        released.wait_for(std::chrono::seconds(60));
         res.set_content("{}", "application/json");
     });
+    const size_t servedBefore = server.requestCount();
     auto second = std::make_unique<HttpClient>(server.url("/"));
     bool secondCalled = false;
     second->get(QUrl("held"), {}, [&](const HttpResponse &) { secondCalled = true; });
-    ASSERT_TRUE(waitUntil([&] { return arrived.load(); }));
+    ASSERT_TRUE(waitFor([&] { return arrived.load(); }));
     second->postForm(QUrl("ftp://x/y"), {}, [&](const HttpResponse &) { secondCalled = true; });
     second.reset();
-    waitUntil([] { return false; }, 300);
+    release.set_value();
+    ASSERT_TRUE(server.waitForRequests(servedBefore + 1));
+    // A later client's answer shows that the loop and the server went on past the gone one's.
+    HttpClient third(server.url("/"));
+    bool thirdCalled = false;
+    third.get(QUrl("m/qz/releases"), {}, [&](const HttpResponse &) { thirdCalled = true; });
+    ASSERT_TRUE(waitFor([&] { return thirdCalled; }));
+    ASSERT_TRUE(testsupport::runPostedEvents());
     EXPECT_FALSE(secondCalled);
 }
 

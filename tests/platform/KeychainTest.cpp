@@ -1,6 +1,7 @@
 #include "platform/foundation/Log.h"
 #include "support/MemoryKeychain.h"
 #include "platform/foundation/SecretServiceKeychain.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -48,7 +49,7 @@ TEST_F(SecretServiceKeychainTest, RoundTripThroughTheSecretService)
         EXPECT_TRUE(keychain.setString("id", QString("42")));
         EXPECT_TRUE(keychain.setString("id", std::nullopt));
         EXPECT_EQ(keychain.stringForKey("token"), "s3cr3t-token-value"); // answered from memory at once
-        ASSERT_TRUE(keychain.waitForPendingWrites(10000));
+        ASSERT_TRUE(keychain.waitForPendingWrites(testsupport::kWaitTimeoutMs));
         EXPECT_EQ(failures.count(), 0) << keychain.lastError().toStdString();
     }
     {
@@ -59,7 +60,7 @@ TEST_F(SecretServiceKeychainTest, RoundTripThroughTheSecretService)
         EXPECT_TRUE(reopened.setString("token", std::nullopt));
         EXPECT_TRUE(reopened.setString("email", std::nullopt));
         EXPECT_TRUE(reopened.setString("fname", std::nullopt)); // removing what is not there is fine
-        ASSERT_TRUE(reopened.waitForPendingWrites(10000));
+        ASSERT_TRUE(reopened.waitForPendingWrites(testsupport::kWaitTimeoutMs));
         EXPECT_TRUE(reopened.lastError().isEmpty()) << reopened.lastError().toStdString();
     }
     SecretServiceKeychain afterRemoval(service, keys);
@@ -114,7 +115,7 @@ TEST(SecretServiceKeychainFailure, AnUnreachableSecretServiceIsReportedNeverRepl
                 problems << "reported available";
             if (keychain.setString("token", QString("plain-text-must-not-appear")))
                 problems << "write reported as stored";
-            keychain.waitForPendingWrites(10000);
+            keychain.waitForPendingWrites(testsupport::kWaitTimeoutMs);
             if (failures.count() != 1 || failures.value(0).value(0).toString() != "token")
                 problems << QString("writeFailed count %1").arg(failures.count());
             if (keychain.lastError().isEmpty())

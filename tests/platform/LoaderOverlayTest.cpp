@@ -2,9 +2,10 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/LoaderOverlay.h"
+#include "support/VirtualAnimationTime.h"
 
 #include <QSignalSpy>
-#include <QElapsedTimer>
+#include <cmath>
 #include <QTest>
 
 using platform::LoaderOverlay;
@@ -96,15 +97,16 @@ TEST_F(LoaderOverlayTest, LiesAQuarterTurnOnTheWindow)
 TEST_F(LoaderOverlayTest, SpinnerMakesOneTurnEveryThreeSeconds)
 {
     platform::Animator::install(nullptr);
-    // It turns, and no faster than a whole turn in three seconds of the time that has passed.
-    QElapsedTimer clock;
-    clock.start();
+    testsupport::VirtualAnimationTime time;
     auto *overlay = showOn(screen, "Loading..");
     EXPECT_EQ(LoaderOverlay::kTurnMs, 3000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->spinnerAngle() > 0.0; }, 5000));
-    const qreal angle = overlay->spinnerAngle();
-    const qint64 elapsed = clock.elapsed();
-    EXPECT_LE(angle, 360.0 * double(elapsed + 20) / LoaderOverlay::kTurnMs) << elapsed << " ms";
+    time.advance(100);
+    const qreal start = overlay->spinnerAngle();
+    const auto turnedSinceStart = [&] { return std::fmod(overlay->spinnerAngle() - start + 360.0, 360.0); };
+    time.advance(150);
+    EXPECT_NEAR(turnedSinceStart(), 18.0, 0.01) << "a twentieth of a turn";
+    time.advance(1350);
+    EXPECT_NEAR(turnedSinceStart(), 180.0, 0.01);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/UiTestSupport.h"
 
 #include "platform/ui/NavigationController.h"
+#include "support/Wait.h"
 
 #include <QPointer>
 #include <QTest>
@@ -9,6 +10,7 @@
 using platform::NavigationController;
 using platform::ViewController;
 using uitest::flushDeletes;
+using testsupport::waitFor;
 
 namespace {
 
@@ -233,7 +235,7 @@ TEST_F(NavigationControllerTest, AnimatedPushCompletesThroughTheRealAnimator)
     EXPECT_TRUE(navigation->isTransitioning());
     EXPECT_EQ(takeLog(), QStringList({"detail:didLoad", "home:willDisappear", "detail:willAppear"}));
     EXPECT_NE(detail->view()->x(), 0) << "it slides in from the right";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !navigation->isTransitioning(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return !navigation->isTransitioning(); }));
     EXPECT_EQ(takeLog(), QStringList({"home:didDisappear", "detail:didAppear"}));
     EXPECT_EQ(detail->view()->geometry(), QRect(0, 0, 320, 568));
 
@@ -242,7 +244,7 @@ TEST_F(NavigationControllerTest, AnimatedPushCompletesThroughTheRealAnimator)
     navigation->push(controller("other"), true);
     EXPECT_EQ(takeLog().mid(0, 4), QStringList({"detail:willDisappear", "home:willAppear",
                                                 "detail:didDisappear", "home:didAppear"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !navigation->isTransitioning(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return !navigation->isTransitioning(); }));
 }
 
 } // namespace

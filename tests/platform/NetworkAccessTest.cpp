@@ -4,6 +4,7 @@
 #include "platform/net/NetworkAccess.h"
 #include "platform/net/NetworkUrlDataReader.h"
 #include "support/LocalHttpServer.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -16,7 +17,7 @@
 
 using platform::NetworkAccess;
 using testsupport::LocalHttpServer;
-using testsupport::waitUntil;
+using testsupport::waitFor;
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
     // Sends through the main thread's manager and waits for the end; the reply is deleted later.
     QNetworkReply *finished(QNetworkReply *reply)
     {
-        EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        EXPECT_TRUE(waitFor([&] { return reply->isFinished(); }));
         reply->deleteLater();
         return reply;
     }
@@ -104,7 +105,7 @@ TEST_F(NetworkAccessTest, OnlyHttpAndHttpsAreRequestedAndARefusalComesLater)
         QNetworkReply *reply = c.put ? manager->put(QNetworkRequest(c.url), QByteArray("overwritten"))
                                      : manager->get(QNetworkRequest(c.url));
         QObject::connect(reply, &QNetworkReply::finished, [&] { done = true; });
-        ASSERT_TRUE(waitUntil([&] { return done; }));
+        ASSERT_TRUE(waitFor([&] { return done; }));
         EXPECT_EQ(reply->error(), QNetworkReply::ProtocolUnknownError);
         EXPECT_TRUE(reply->readAll().isEmpty());
         delete reply;
@@ -139,11 +140,11 @@ TEST_F(NetworkAccessTest, EachThreadReusesOneManagerThatEndsWithTheThread)
     for (int i = 0; i < 2; ++i) {
         platform::HttpClient client(server.url("/"));
         client.get(QUrl("a"), {}, [&](const platform::HttpResponse &response) { answered += response.isSuccess(); });
-        ASSERT_TRUE(waitUntil([&] { return answered == i + 1; }));
+        ASSERT_TRUE(waitFor([&] { return answered == i + 1; }));
     }
     QuietDelegate delegate;
     auto bar = std::make_unique<platform::DownloadBar>(server.url("/a"), 15, &delegate);
-    ASSERT_TRUE(waitUntil([&] { return delegate.endings == 1; }));
+    ASSERT_TRUE(waitFor([&] { return delegate.endings == 1; }));
     bar.reset();
     EXPECT_EQ(main->requestCount(), before + 3);
     EXPECT_TRUE(main->findChildren<QNetworkAccessManager *>().isEmpty());
@@ -161,7 +162,7 @@ TEST_F(NetworkAccessTest, EachThreadReusesOneManagerThatEndsWithTheThread)
         workerRequests = worker->requestCount();
     }));
     thread->start();
-    ASSERT_TRUE(waitUntil([&] { return thread->isFinished(); }));
+    ASSERT_TRUE(waitFor([&] { return thread->isFinished(); }));
     thread->wait();
     EXPECT_EQ(read, 2);
     EXPECT_EQ(workerRequests, 2u);

@@ -1,11 +1,10 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SerialQueue.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 
 using platform::Notification;
 using platform::NotificationCenter;
+using testsupport::waitFor;
 
 namespace {
 
@@ -148,23 +148,24 @@ TEST_F(NotificationCenterTest, PostOnMainThreadFromAWorkerWaitsForTheMainObserve
 {
     QObject owner;
     std::atomic<bool> ranOnMain{false};
+    std::atomic<bool> observerDone{false};
     std::atomic<bool> workerReturned{false};
     center.addObserver(&owner, "N", [&](const Notification &n) {
         ranOnMain = platform::Dispatch::isMainThread();
-        QThread::msleep(50); // the worker must still be waiting now
         EXPECT_FALSE(workerReturned.load());
         EXPECT_EQ(n.userInfo.value("STATUS"), "FAILURE");
+        observerDone = true;
     });
-    bool observersHadRun = false;
+    bool observerDoneWhenReturned = false;
     std::thread worker([&] {
         center.postOnMainThread("N", {}, {{"STATUS", "FAILURE"}});
-        observersHadRun = ranOnMain.load();
+        observerDoneWhenReturned = observerDone.load();
         workerReturned = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return workerReturned.load(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return workerReturned.load(); }));
     worker.join();
     EXPECT_TRUE(ranOnMain.load());
-    EXPECT_TRUE(observersHadRun);
+    EXPECT_TRUE(observerDoneWhenReturned) << "the worker returned before the observer had finished";
 }
 
 TEST_F(NotificationCenterTest, MainThreadWaitingForAQueueThatPostsToItDoesNotDeadlock)

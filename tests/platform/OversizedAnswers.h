@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/LocalHttpServer.h"
+#include "support/Wait.h"
 
 #include <QByteArray>
 #include <QString>
@@ -87,7 +88,7 @@ public:
     {
         if (path.startsWith(QStringLiteral("/exact")))
             return ::testing::AssertionSuccess();
-        if (!testsupport::waitUntil([&] { return ended() == 1; }))
+        if (!testsupport::waitFor([&] { return ended() == 1; }))
             return ::testing::AssertionFailure() << "the server is still sending, " << sent() << " bytes so far";
         const qint64 kept = path == QStringLiteral("/announced") ? 0 : bound;
         if (sent() >= kept + kInFlightSlack)

@@ -7,6 +7,7 @@
 #include "platform/ui/LoaderOverlay.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
+#include "support/Wait.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -147,7 +148,7 @@ TEST_F(PlainTextTest, WidgetsShowServerTextAsItsCharacters)
             QElapsedTimer rendering;
             rendering.start();
             EXPECT_FALSE(widget->grab().isNull());
-            EXPECT_LT(rendering.elapsed(), 2000);
+            EXPECT_LT(rendering.elapsed(), testsupport::kWaitTimeoutMs) << "no reading without end";
         }
     }
 }

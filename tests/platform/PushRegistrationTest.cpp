@@ -1,8 +1,7 @@
 #include "platform/services/DesktopPushRegistration.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
-#include <QSignalSpy>
-#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -10,6 +9,8 @@
 
 using platform::DesktopPushRegistration;
 using platform::PushRegistration;
+using testsupport::runPostedEvents;
+using testsupport::waitFor;
 
 namespace {
 struct Outcome {
@@ -40,8 +41,8 @@ TEST(PushRegistration, DesktopFailsLaterWithNotSupported)
     Outcome outcome;
     registerInto(registration, outcome);
     EXPECT_EQ(outcome.failures, 0); // never from inside the call
-    QTRY_COMPARE_WITH_TIMEOUT(outcome.failures, 1, 2000);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitFor([&] { return outcome.failures > 0; }));
+    ASSERT_TRUE(runPostedEvents()); // a second report would have come by now
     EXPECT_EQ(outcome.failures, 1);
     EXPECT_EQ(outcome.tokens, 0);
     EXPECT_EQ(outcome.code, 3010);
@@ -54,6 +55,6 @@ TEST(PushRegistration, AskedFromABackgroundThreadAnswersOnTheMainThread)
     Outcome outcome;
     std::thread background([&] { registerInto(registration, outcome); });
     background.join();
-    QTRY_COMPARE_WITH_TIMEOUT(outcome.failures, 1, 2000);
+    ASSERT_TRUE(waitFor([&] { return outcome.failures == 1; }));
     EXPECT_EQ(outcome.thread, QCoreApplication::instance()->thread());
 }

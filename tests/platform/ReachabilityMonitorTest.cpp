@@ -2,7 +2,7 @@
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/net/SystemNetworkStatusSource.h"
 #include "support/FakeNetworkStatusSource.h"
-#include "support/LocalHttpServer.h"
+#include "support/Wait.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -13,13 +13,14 @@ using platform::NetworkStatusSource;
 using platform::ReachabilityMonitor;
 using platform::SystemNetworkStatusSource;
 using testsupport::FakeNetworkStatusSource;
-using testsupport::waitUntil;
+using testsupport::waitFor;
 
 namespace {
 
+// Reports are posted: once what is posted now has run, every report due has come.
 void settle()
 {
-    waitUntil([] { return false; }, 30);
+    ASSERT_TRUE(testsupport::runPostedEvents());
 }
 
 class ReachabilityMonitorTest : public ::testing::Test {
@@ -131,7 +132,7 @@ TEST_F(ReachabilityMonitorTest, MonitorGoneBeforeOrDuringAReportIsSafe)
         delete m;
     };
     monitor->startNotifier();
-    ASSERT_TRUE(waitUntil([&] { return monitor.isNull(); }));
+    ASSERT_TRUE(waitFor([&] { return monitor.isNull(); }));
     network->change(NetworkStatusSource::ReachableViaCellular);
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(notices, 0); // gone inside its block: nothing posted for it

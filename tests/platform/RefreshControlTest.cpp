@@ -4,6 +4,7 @@
 #include "platform/ui/TableView.h"
 
 #include "support/Touch.h"
+#include "support/Wait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -76,7 +77,7 @@ TEST_F(RefreshControlTest, KeysRefreshAndBeginRefreshingIsQuiet)
 {
     QSignalSpy requested(control, &RefreshControl::valueChanged);
     QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(testsupport::waitFor([&] { return window->isActiveWindow(); }));
 
     QTest::keyClick(window.get(), Qt::Key_F5);
     EXPECT_EQ(requested.count(), 1);

@@ -1,7 +1,8 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Spinner.h"
+#include "support/VirtualAnimationTime.h"
 
-#include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using platform::Animator;
@@ -9,6 +10,7 @@ using platform::Spinner;
 
 TEST(Spinner, TurnsOnlyWhileAnimatingAndShowsMeanwhile)
 {
+    testsupport::VirtualAnimationTime time;
     QWidget host;
     host.resize(100, 100);
     auto *spinner = new Spinner(&host);
@@ -21,7 +23,8 @@ TEST(Spinner, TurnsOnlyWhileAnimatingAndShowsMeanwhile)
     EXPECT_TRUE(spinner->isAnimating());
     EXPECT_TRUE(spinner->isVisible());
     EXPECT_TRUE(Animator::shared().isRotating(spinner));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Animator::rotationOf(spinner) > 0; }, 2000));
+    time.advance(100);
+    EXPECT_GT(Animator::rotationOf(spinner), 0.0);
 
     spinner->stopAnimating();
     EXPECT_FALSE(spinner->isAnimating());
@@ -36,10 +39,17 @@ TEST(Spinner, TurnsOnlyWhileAnimatingAndShowsMeanwhile)
     spinner->stopAnimating();
     EXPECT_TRUE(spinner->isVisible());
 
-    // Destroyed while turning: the animator lets go of it.
+    // Destroyed while turning: the animator lets go of it, and the next frames touch only the
+    // spinners that live.
+    auto *witness = new Spinner(&host);
+    witness->setPeriodMs(400);
+    witness->startAnimating();
     spinner->startAnimating();
+    time.advance(10);
+    const qreal before = Animator::rotationOf(witness);
     delete spinner;
-    QTest::qWait(50);
+    time.advance(100);
+    EXPECT_NEAR(std::fmod(Animator::rotationOf(witness) - before + 360.0, 360.0), 90.0, 0.01);
 }
 
 TEST(Spinner, ImageSpinnerTakesTheImageSize)

@@ -1,8 +1,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "support/Touch.h"
+#include "support/Wait.h"
 
 #include <QTest>
+#include <QWindow>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -65,7 +67,7 @@ TEST_F(SwipeTest, ShownWindowDeliversTheDragAndButtonsStillWork)
     int clicks = 0;
     QObject::connect(button, &platform::Button::clicked, [&] { ++clicks; });
     surface.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&surface));
+    ASSERT_TRUE(testsupport::waitFor([&] { return surface.windowHandle() && surface.windowHandle()->isExposed(); }));
 
     QTest::mousePress(&surface, Qt::LeftButton, {}, QPoint(250, 200));
     for (int x = 240; x >= 150; x -= 10)

@@ -2,13 +2,14 @@
 #include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Timer.h"
 #include "support/VirtualTime.h"
+#include "support/Wait.h"
 
 #include <QSignalSpy>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace platform;
+using testsupport::waitFor;
 
 TEST(RealTime, ClockAndSchedulerFollowTheRealLoop)
 {
@@ -21,17 +22,21 @@ TEST(RealTime, ClockAndSchedulerFollowTheRealLoop)
     Scheduler::shared().after(20, &context, [&] { fired << "kept"; });
     Scheduler::shared().after(10, doomed.get(), [&] { fired << "dropped"; });
     doomed.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !fired.isEmpty(); }, 2000));
+    EXPECT_TRUE(waitFor([&] { return !fired.isEmpty(); }));
     EXPECT_EQ(fired, QStringList{"kept"});
     EXPECT_GE(Clock::shared().monotonicSeconds() - before, 0.019);
 
     Timer timer;
     QSignalSpy ticks(&timer, &Timer::timeout);
     timer.start(10, true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 3; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return ticks.count() >= 3; }));
     timer.stop();
     const int stoppedAt = int(ticks.count());
-    QTest::qWait(40);
+    // A later timer firing shows the loop went past several of the stopped timer's ticks.
+    Timer later;
+    QSignalSpy laterTicks(&later, &Timer::timeout);
+    later.start(40, false);
+    ASSERT_TRUE(waitFor([&] { return laterTicks.count() == 1; }));
     EXPECT_EQ(ticks.count(), stoppedAt);
 }
 
@@ -122,10 +127,9 @@ TEST(VirtualTimeLifetime, RestoresTheRealClockAndScheduler)
         EXPECT_DOUBLE_EQ(Clock::shared().monotonicSeconds(), Clock::shared().monotonicSeconds());
     }
     const double a = Clock::shared().monotonicSeconds();
-    QTest::qWait(5);
-    EXPECT_GT(Clock::shared().monotonicSeconds(), a);
+    EXPECT_TRUE(waitFor([&] { return Clock::shared().monotonicSeconds() > a; }));
     bool fired = false;
     QObject context;
     Scheduler::shared().after(1, &context, [&] { fired = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, 1000));
+    EXPECT_TRUE(waitFor([&] { return fired; }));
 }

@@ -35,8 +35,7 @@ TEST(UrlDataReader, ReadsTheWholeBodyOfASuccessfulAnswerOnly)
         res.set_content("not here", "text/plain");
     });
     server.server().Get("/stalled.jpg", [&](const httplib::Request &, httplib::Response &res) {
-        for (int i = 0; i < 300 && !server.stopping(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        server.pause(3000);
         res.set_content("late", "image/jpeg");
     });
     auto tls = LocalHttpServer::withSelfSignedCertificate();

@@ -4,7 +4,7 @@
 
 #include "platform/media/AudioPlayer.h"
 
-#include <QTest>
+#include <memory>
 
 using namespace playbacktest;
 
@@ -14,9 +14,9 @@ class RealPlaybackTest : public PlaybackFixture {
 protected:
     bool realAudio() const override { return true; }
 
-    bool timelineReaches(const QString &entry, int ms = 15000)
+    bool timelineReaches(const QString &entry)
     {
-        return QTest::qWaitFor([&] { return timeline.contains(entry); }, ms);
+        return testsupport::waitFor([&] { return timeline.contains(entry); });
     }
 
     const int classId = 4001;
@@ -35,13 +35,19 @@ TEST_F(RealPlaybackTest, PlaysPausesAndAdvancesToTheEndOfTheClass)
     EXPECT_EQ(atStart, ClassPlayback::minutesAndSeconds(*tracks.at(0).track_time));
 
     // The position moves on, and the remaining time with it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->TimerLabel()->text() != atStart; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return player->TimerLabel()->text() != atStart; }));
     EXPECT_GT(player->audioPlayer()->currentTime(), 0.5);
 
     player->btn_pause_play()->click();
     EXPECT_FALSE(player->isPlaying());
     const double pausedAt = player->audioPlayer()->currentTime();
-    QTest::qWait(300);
+    {
+        // It stands while another player of the same platform plays on.
+        std::unique_ptr<platform::AudioPlayer> witness =
+            platform::AudioPlayerFactory::shared().playerWithContentsOfFile(trackFile(classId, tracks.at(1)));
+        ASSERT_TRUE(witness && witness->play());
+        ASSERT_TRUE(testsupport::waitFor([&] { return witness->currentTime() > 0.3; }));
+    }
     EXPECT_NEAR(player->audioPlayer()->currentTime(), pausedAt, 0.05);
     player->btn_pause_play()->click();
     EXPECT_TRUE(player->isPlaying());

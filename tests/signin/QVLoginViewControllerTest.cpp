@@ -9,7 +9,7 @@
 #include "platform/ui/TextField.h"
 #include "app/QVMenuController.h"
 #include "support/AppScreenFixture.h"
-#include "support/LocalHttpServer.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,7 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using testsupport::waitUntil;
+using testsupport::flushDeletes;
+using testsupport::waitFor;
 
 namespace {
 
@@ -36,12 +37,12 @@ protected:
 
     void start(const Version &version)
     {
-        useDevice(version.screenHeight, QString::fromLatin1(version.systemVersion));
+        useScreen(version.screenHeight, QString::fromLatin1(version.systemVersion));
         launchSignedOut();
         welcome = delegate->navigationControllerWelcome()->topViewController();
         screen = new QVLoginViewController;
         delegate->navigationControllerWelcome()->push(screen, false);
-        flush();
+        flushDeletes();
         QApplication::setActiveWindow(delegate->window());
     }
 
@@ -103,12 +104,12 @@ TEST_P(LoginValidationTest, FirstFailingTestIsTheOneAlerted)
     if (alert.isEmpty()) {
         EXPECT_TRUE(alertsShown().isEmpty());
         EXPECT_TRUE(loaderShowing());
-        ASSERT_TRUE(api.waitForRequests(1));
+        ASSERT_TRUE(waitFor([&] { return !api.requests().isEmpty(); }));
         EXPECT_EQ(requestsSent(), QStringList{QStringLiteral("POST /m/qz/auth.json")});
     } else {
         EXPECT_EQ(alertsShown(), QStringList{alert + QStringLiteral("|OK")});
         EXPECT_FALSE(loaderShowing());
-        flush();
+        flushDeletes();
         EXPECT_TRUE(requestsSent().isEmpty()) << "an invalid form sends nothing";
     }
 }
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoginScreenTest, SignInSendsTheAddressLowerCasedWithItsBlanksAndThePasswordAsTyped)
 {
     signIn(QStringLiteral("  Member@Example.COM "), QStringLiteral(" Pass Word "));
-    ASSERT_TRUE(api.waitForRequests(1));
+    ASSERT_TRUE(waitFor([&] { return !api.requests().isEmpty(); }));
     const sample::ReceivedRequest request = api.requests().constFirst();
     EXPECT_EQ(request.fields.value(QStringLiteral("email")), QStringLiteral("  member@example.com "));
     EXPECT_EQ(request.fields.value(QStringLiteral("password")), QStringLiteral(" Pass Word "));
@@ -148,8 +149,8 @@ TEST_F(LoginScreenTest, SignInSendsTheAddressLowerCasedWithItsBlanksAndThePasswo
 TEST_F(LoginScreenTest, SignInOfAMemberPushesTheReleasesOfProgrammeFourAfterThreeAnswers)
 {
     signInAsInstructor();
-    ASSERT_TRUE(waitUntil([&] { return pushedReleasesScreens() == 1; }, 10000));
-    flush();
+    ASSERT_TRUE(waitFor([&] { return pushedReleasesScreens() == 1; }));
+    flushDeletes();
     const QStringList sent = requestsSent();
     ASSERT_EQ(sent.size(), 4);
     EXPECT_EQ(sent[0], QStringLiteral("POST /m/qz/auth.json"));
@@ -175,14 +176,14 @@ TEST_F(LoginScreenTest, SignInOfAMemberPushesTheReleasesOfProgrammeFourAfterThre
     delegate->viewControllerReleases()->refreshView();
     for (int i = 0; i < 3; ++i)
         answer(qv::notification::ReleaseDataReceived, "SUCCESS");
-    flush();
+    flushDeletes();
     EXPECT_EQ(pushedReleasesScreens(), 1);
 }
 
 TEST_F(LoginScreenTest, FailedSignInsShowTheServersMessageOrTheConnectionError)
 {
     signIn(api.instructor().email, QStringLiteral("wrong password"));
-    ASSERT_TRUE(waitUntil([&] { return !alertsShown().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !alertsShown().isEmpty(); }));
     ASSERT_EQ(alertsShown().size(), 1);
     EXPECT_TRUE(alertsShown()[0].startsWith(QStringLiteral("error|"))) << alertsShown()[0].toStdString();
     EXPECT_FALSE(alertsShown()[0].endsWith(QStringLiteral("||OK"))) << "the server's user_msg is shown";
@@ -192,7 +193,7 @@ TEST_F(LoginScreenTest, FailedSignInsShowTheServersMessageOrTheConnectionError)
     platform::AlertView::resetRecord();
     api.stop();
     QTest::mouseClick(screen->btn_sign_in(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !alertsShown().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !alertsShown().isEmpty(); }));
     EXPECT_EQ(alertsShown(), QStringList{QStringLiteral("Connection Error|The Internet connection appears to be offline.|OK")});
     EXPECT_FALSE(loaderShowing());
 }
@@ -201,16 +202,16 @@ TEST_F(LoginScreenTest, FailedAnswerKeepsTheCountForTheNextSignIn)
 {
     api.script(QStringLiteral("m/qz/contents?type=movement"), sample::Script{.status = 500, .body = "{}", .times = 1});
     signInAsInstructor();
-    ASSERT_TRUE(api.waitForRequests(4));
-    ASSERT_TRUE(waitUntil([&] { return screen->respondsCount() == 2 && !loaderShowing(); }, 10000));
-    flush();
+    ASSERT_TRUE(waitFor([&] { return api.requests().size() >= 4; }));
+    ASSERT_TRUE(waitFor([&] { return screen->respondsCount() == 2 && !loaderShowing(); }));
+    flushDeletes();
     EXPECT_EQ(pushedReleasesScreens(), 0) << "releases and grips came, movements failed";
     EXPECT_TRUE(alertsShown().isEmpty());
 
     // The second sign-in's first good answer is the third.
     api.clearRequests();
     QTest::mouseClick(screen->btn_sign_in(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return pushedReleasesScreens() == 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return pushedReleasesScreens() == 1; }));
 }
 
 TEST_F(LoginScreenTest, AnswerWithoutResultOnlyHidesTheLoader)
@@ -219,8 +220,8 @@ TEST_F(LoginScreenTest, AnswerWithoutResultOnlyHidesTheLoader)
                sample::Script{.status = 200, .body = R"({"user": {"email": "a@b.cd", "token": "t", "id": 1}})"});
     signInAsInstructor();
     ASSERT_TRUE(loaderShowing());
-    ASSERT_TRUE(waitUntil([&] { return !loaderShowing(); }));
-    flush();
+    ASSERT_TRUE(waitFor([&] { return !loaderShowing(); }));
+    flushDeletes();
     EXPECT_TRUE(analyticsNames().contains(QStringLiteral("LOGIN_FAILED")));
     EXPECT_EQ(requestsSent(), QStringList{QStringLiteral("POST /m/qz/auth.json")}) << "no data is asked for";
     EXPECT_TRUE(alertsShown().isEmpty());
@@ -250,7 +251,7 @@ TEST_F(LoginScreenTest, TouchReleasedOutsideSignInLeavesThePressedLookAndSignsNo
     QApplication::sendEvent(button, &move);
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, 200));
     EXPECT_NEAR(button->backgroundColor().alphaF(), 0.7, 0.01) << "nothing resets the pressed look";
-    flush();
+    flushDeletes();
     EXPECT_TRUE(requestsSent().isEmpty());
     EXPECT_FALSE(loaderShowing());
 }
@@ -295,14 +296,14 @@ TEST_F(LoginScreenTest, BackPopsAndForgotPasswordHandsOverToTheReset)
 {
     EXPECT_TRUE(delegate->navigationControllerWelcome()->isNavigationBarHidden());
     QTest::mouseClick(screen->btn_forgot_password(), Qt::LeftButton);
-    flush();
+    flushDeletes();
     EXPECT_NE(qobject_cast<QVResetPwdViewController *>(delegate->navigationControllerWelcome()->topViewController()), nullptr);
     EXPECT_TRUE(delegate->navigationControllerWelcome()->isNavigationBarHidden()) << "the reset form hides it again";
 
     delegate->navigationControllerWelcome()->pop(false);
-    flush();
+    flushDeletes();
     QTest::mouseClick(screen->btn_back(), Qt::LeftButton);
-    flush();
+    flushDeletes();
     EXPECT_EQ(delegate->navigationControllerWelcome()->topViewController(), welcome.data());
 }
 

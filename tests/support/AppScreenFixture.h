@@ -1,11 +1,13 @@
 #pragma once
 
 // A fixture for the application's screens: the shell's doubles (keychain, user defaults,
-// analytics, device, network, virtual time, instant animations), a fresh store, and an
-// application launched signed out against the sample server's member API.
+// analytics, device, network, virtual time, instant animations), a fresh data folder with a
+// fresh store, and the sample server's member API; launchSignedOut() brings the application up
+// signed out against it.
 #include "support/ShellFixture.h"
 #include "core/api/ObjectMapper.h"
 #include "core/store/CoreDataManager.h"
+#include "platform/foundation/Files.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -20,8 +22,11 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        ASSERT_TRUE(documents.isValid());
+        previousDocuments = platform::Files::documentsDirectory();
+        platform::Files::setDocumentsDirectory(documents.path());
         ASSERT_TRUE(api.start());
-        CoreDataManager::install(std::make_unique<CoreDataManager>(storeDir.filePath(QStringLiteral("Quorvane.sqlite"))));
+        CoreDataManager::install(std::make_unique<CoreDataManager>(documents.filePath(QStringLiteral("Quorvane.sqlite"))));
         platform::AlertView::resetRecord();
     }
 
@@ -30,13 +35,9 @@ protected:
         for (platform::AlertView *alert : platform::AlertView::visibleAlerts())
             alert->dismiss(false);
         ShellFixture::TearDown();
+        api.stop();
         CoreDataManager::install(nullptr);
-    }
-
-    void useDevice(int screenHeight, const QString &systemVersion)
-    {
-        platform::DeviceProfile::install(std::make_unique<platform::FixedDeviceProfile>(screenHeight, systemVersion));
-        QVAppDelegate::resetDevice();
+        platform::Files::setDocumentsDirectory(previousDocuments);
     }
 
     // Launches the application without a session: the welcome page tree is up.
@@ -68,13 +69,8 @@ protected:
         return shown;
     }
 
-    static void flush()
-    {
-        flushDeletes();
-        QCoreApplication::processEvents();
-    }
-
-    QTemporaryDir storeDir;
+    QTemporaryDir documents; // the data folder, the store within
+    QString previousDocuments;
     sample::SampleServer api; // the member API
 };
 

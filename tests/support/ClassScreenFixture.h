@@ -1,45 +1,25 @@
 #pragma once
 
-#include "SampleServer.h"
-#include "core/api/ObjectMapper.h"
-#include "app/QVAppDelegate.h"
+#include "support/AppScreenFixture.h"
+
+#include "core/common/NotificationNames.h"
 #include "core/common/QVAudioControllerBase.h"
 #include "core/services/SVReachability.h"
-#include "core/store/CoreDataManager.h"
-#include "core/common/NotificationNames.h"
 #include "library/QVClassViewController.h"
 #include "library/QVCustomClassCell.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Files.h"
-#include "support/FixedDeviceProfile.h"
-#include "support/MemoryUserDefaults.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/net/ReachabilityMonitor.h"
-#include "platform/services/AnalyticsRouter.h"
-#include "support/RecordingAnalyticsRouter.h"
 #include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/Window.h"
-#include "core/common/Device.h"
-#include "support/FakeNetworkStatusSource.h"
+#include "support/Fetch.h"
+#include "support/Wait.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <functional>
-#include <memory>
+#include <QPointer>
+#include <algorithm>
 
 // Scripts name only the fields they set.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -71,59 +51,26 @@ public:
     bool playing = false;
 };
 
-// Keeps running the event loop until `done` holds or `ms` have passed.
-inline bool waitFor(const std::function<bool()> &done, int ms = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testsupport::flushDeletes;
+using testsupport::runPostedEvents;
+using testsupport::waitFor;
 
-inline void flushDeletes()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
-// A class screen on a page tree over a releases stand-in, against the sample server's catalogue
-// mapped into a fresh store, with a fresh data folder, fake network (Wi-Fi), recorded analytics
-// and instant animations.
-class ClassScreenFixture : public ::testing::Test {
+// A class screen on a page tree over a releases stand-in, on the application screens' fixture
+// (doubles, fresh data folder and store, sample server), with the sample server's catalogue
+// mapped into the store, Wi-Fi and the class tutorial already seen.
+class ClassScreenFixture : public testsupport::AppScreenFixture {
 protected:
     static constexpr int kClassA = 0; // index into classIds()
 
     void SetUp() override
     {
-        platform::Fonts::registerAll();
-        ASSERT_TRUE(documents.isValid());
-        previousDocuments = platform::Files::documentsDirectory();
-        platform::Files::setDocumentsDirectory(documents.path());
-
-        platform::UserDefaults::install(std::make_unique<platform::MemoryUserDefaults>());
-        platform::UserDefaults::shared().setBool(QStringLiteral("CLASS-TUTORIAL-SHOWN"), true);
-        auto analytics = std::make_unique<platform::RecordingAnalyticsRouter>();
-        this->analytics = analytics.get();
-        platform::AnalyticsRouter::install(std::move(analytics));
+        AppScreenFixture::SetUp();
+        defaults->setBool(QStringLiteral("CLASS-TUTORIAL-SHOWN"), true);
         const ScreenShape shape = screenShape();
-        platform::DeviceProfile::install(std::make_unique<platform::FixedDeviceProfile>(shape.height, shape.version));
-        QVAppDelegate::resetDevice();
-        network = testsupport::FakeNetworkStatusSource::installNew();
-        platform::Animator::shared().setInstant(true);
+        useScreen(shape.height, shape.version);
         // The reachability holder answers once its monitor has reported.
         ASSERT_TRUE(waitFor([] { return SVReachability::shared().reachability() != nullptr; }));
 
-        server = std::make_unique<sample::SampleServer>(serverOptions());
-        ASSERT_TRUE(server->start());
-
-        auto store = std::make_unique<CoreDataManager>(documents.filePath(QStringLiteral("store.sqlite")));
-        CoreDataManager::install(std::move(store));
         const MappingResult mapped =
             ObjectMapper(CoreDataManager::sharedInstance()).mapReleases(server->catalogue().releasesJson(server->baseUrl()));
         ASSERT_TRUE(mapped.success) << qPrintable(mapped.error);
@@ -137,7 +84,6 @@ protected:
         window->setRootViewController(navigation);
         delegate->setNavigationControllerWelcome(navigation);
 
-        platform::AlertView::resetRecord();
         for (const QLatin1String name : {qv::notification::DownloadStarted, qv::notification::DownloadCompleted,
                                          qv::notification::ClassRemoved,
                                          qv::notification::ReleaseDataReceivedForDeleteClass}) {
@@ -151,32 +97,22 @@ protected:
     void TearDown() override
     {
         platform::NotificationCenter::defaultCenter().removeObserver(&observer);
-        for (platform::AlertView *alert : platform::AlertView::visibleAlerts())
-            alert->dismiss(false);
         for (platform::ActionSheet *sheet : platform::ActionSheet::visibleSheets())
             sheet->deleteLater();
-        delegate->setObj_QVAudioController(nullptr);
+        if (delegate)
+            delegate->setObj_QVAudioController(nullptr);
         delete player.data();
-        window->setRootViewController(nullptr);
+        if (window)
+            window->setRootViewController(nullptr);
         delegate.reset();
         window.reset();
         flushDeletes();
         platform::Dispatch::waitForBackground();
         platform::Files::waitForBackgroundCommits();
-        flushDeletes();
-        server.reset();
-        CoreDataManager::install(nullptr);
         platform::Files::setFreeSpaceOverride(std::nullopt);
-        platform::Files::setDocumentsDirectory(previousDocuments);
-        platform::Animator::shared().setInstant(false);
-        platform::NetworkStatusSource::install(nullptr);
-        platform::AnalyticsRouter::install(nullptr);
-        platform::DeviceProfile::install(nullptr);
-        QVAppDelegate::resetDevice();
-        platform::UserDefaults::install(nullptr);
+        AppScreenFixture::TearDown();
     }
 
-    virtual sample::ServerOptions serverOptions() const { return {}; }
     // The device: its screen's bounds height and system version.
     struct ScreenShape {
         int height = 568;
@@ -232,15 +168,7 @@ protected:
     }
 
     // The body the server gives for a media path, fetched by a plain client.
-    QByteArray fetch(const QString &path) const
-    {
-        QNetworkAccessManager manager;
-        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(server->url(path))));
-        waitFor([reply] { return reply->isFinished(); });
-        const QByteArray body = reply->readAll();
-        delete reply;
-        return body;
-    }
+    QByteArray fetch(const QString &path) const { return testsupport::fetch(QUrl(server->url(path))); }
 
     QStringList seenNames() const
     {
@@ -279,16 +207,11 @@ protected:
         EXPECT_FALSE(screen->vwBorderForDownloader()->isVisibleTo(screen->view()));
     }
 
-    QTemporaryDir documents;
-    QString previousDocuments;
-    std::unique_ptr<sample::SampleServer> server;
+    sample::SampleServer *const server = &api;
     std::unique_ptr<platform::Window> window;
-    std::unique_ptr<QVAppDelegate> delegate;
     QPointer<platform::ViewController> releases;
     QPointer<platform::NavigationController> navigation;
     QPointer<FakeAudioPlayer> player;
-    testsupport::FakeNetworkStatusSource *network = nullptr;
-    platform::RecordingAnalyticsRouter *analytics = nullptr;
     QObject observer;
     QList<Seen> seen;
 };

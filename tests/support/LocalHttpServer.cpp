@@ -1,10 +1,12 @@
 #include "support/LocalHttpServer.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "support/Wait.h"
+
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
+#include <future>
+#include <memory>
+#include <utility>
 
 namespace testsupport {
 
@@ -83,17 +85,28 @@ void LocalHttpServer::start()
             recorded.headers.emplace(name, value);
         std::lock_guard lock(m_mutex);
         m_requests.push_back(std::move(recorded));
-        m_recorded.notify_all();
     });
     m_port = m_server->bind_to_any_port("127.0.0.1");
+    // The socket listens from here on; the loop must run before stop() can end it, and it makes
+    // its task queue once it runs.
+    auto running = std::make_shared<std::promise<void>>();
+    auto started = running->get_future();
+    m_server->new_task_queue = [makeQueue = m_server->new_task_queue, running]() mutable {
+        if (running)
+            std::exchange(running, nullptr)->set_value();
+        return makeQueue();
+    };
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
-    while (!m_server->is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    started.wait();
 }
 
 LocalHttpServer::~LocalHttpServer()
 {
-    m_stopping = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_stopSignal.notify_all();
     m_server->stop();
     m_thread.join();
 }
@@ -124,23 +137,15 @@ size_t LocalHttpServer::requestCount() const
     return m_requests.size();
 }
 
-bool LocalHttpServer::waitForRequests(size_t count, int timeoutMs) const
+bool LocalHttpServer::pause(int ms) const
 {
     std::unique_lock lock(m_mutex);
-    return m_recorded.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                               [&] { return m_requests.size() >= count; });
+    return !m_stopSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping; });
 }
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+bool LocalHttpServer::waitForRequests(size_t count, int timeoutMs) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
+    return waitFor([&] { return requestCount() >= count; }, timeoutMs);
 }
 
 } // namespace testsupport

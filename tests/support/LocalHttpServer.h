@@ -1,11 +1,11 @@
 #pragma once
 
+#include "support/Wait.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
-#include <atomic>
 #include <condition_variable>
-#include <functional>
 #include <httplib.h>
 #include <map>
 #include <memory>
@@ -45,11 +45,14 @@ public:
     Request lastRequest() const;
     size_t requestCount() const;
     // Requests are recorded once their answer is written, so a client may see the answer a
-    // moment before; this waits until `count` requests are recorded.
-    bool waitForRequests(size_t count, int timeoutMs = 2000) const;
+    // moment before; this waits (running the events) until `count` requests are recorded.
+    bool waitForRequests(size_t count, int timeoutMs = kWaitTimeoutMs) const;
 
-    // Handlers that stall check this; the destructor sets it so the server can stop.
-    bool stopping() const { return m_stopping.load(); }
+    // Holds a handler for `ms`, or less when the server stops meanwhile (the destructor waits
+    // for every handler); false once it stops.
+    bool pause(int ms) const;
+    // Whether the server is stopping, for handlers that write until the client goes.
+    bool stopping() const { return !pause(0); }
 
 private:
     explicit LocalHttpServer(std::unique_ptr<httplib::Server> server);
@@ -60,12 +63,9 @@ private:
     int m_port = -1;
     std::thread m_thread;
     mutable std::mutex m_mutex;
-    mutable std::condition_variable m_recorded;
     std::vector<Request> m_requests;
-    std::atomic<bool> m_stopping{false};
+    bool m_stopping = false; // under m_mutex
+    mutable std::condition_variable m_stopSignal;
 };
-
-// Processes Qt events until `done` holds or `timeoutMs` passes; returns `done()`.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
 
 } // namespace testsupport

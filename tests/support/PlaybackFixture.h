@@ -167,7 +167,6 @@ protected:
     QStringList takeTimeline() { return std::exchange(timeline, {}); }
     void advance(int ms) { time->advance(ms); }
 
-    std::unique_ptr<platform::VirtualTime> time;
     testsupport::FakeAudioPlayerFactory *players = nullptr;
     QObject noticeObserver;
     QStringList timeline;

@@ -62,7 +62,7 @@ protected:
             return nullptr;
         menu->funcQuickReference();
         if (turn)
-            flush();
+            flushDeletes();
         list = qobject_cast<QVGripsMovementsViewController *>(menu->presentedViewController());
         return list;
     }
@@ -70,12 +70,12 @@ protected:
     // Waits until every thumbnail and photo load has answered.
     static void settle()
     {
-        waitUntil([] {
+        waitFor([] {
             return QVGripsMovementsViewController::thumbnails().loadsInFlight() == 0
                 && ImageLoader::cache().loadsInFlight() == 0;
-        }, 60000);
+        });
         platform::Dispatch::waitForBackground();
-        QCoreApplication::processEvents();
+        runPostedEvents();
     }
 
     QVGripsMovementsCell *cell(int row) const
@@ -106,7 +106,7 @@ protected:
         list->tbl_grips_movements()->scrollToRow(row);
         const int y = list->tbl_grips_movements()->cellAt(row)->geometry().center().y();
         QTest::mouseClick(list->tbl_grips_movements()->viewport(), Qt::LeftButton, {}, QPoint(160, y));
-        flush();
+        flushDeletes();
         return qobject_cast<QVG_M_ShowDetailedViewController *>(list->presentedViewController());
     }
 

@@ -35,6 +35,10 @@
 
 namespace shelltest {
 
+using testsupport::flushDeletes;
+using testsupport::runPostedEvents;
+using testsupport::waitFor;
+
 // The outside world of the application shell replaced by doubles: keychain and user defaults in
 // memory, a fixed device, recording services, a fake network, animations that end at once.
 class ShellFixture : public ::testing::Test {
@@ -42,29 +46,14 @@ protected:
     void SetUp() override
     {
         platform::Fonts::registerAll();
-        auto keychain = std::make_unique<platform::MemoryKeychain>();
-        this->keychain = keychain.get();
-        platform::Keychain::install(std::move(keychain));
-        auto defaults = std::make_unique<platform::MemoryUserDefaults>();
-        this->defaults = defaults.get();
-        platform::UserDefaults::install(std::move(defaults));
+        keychain = installDouble<platform::Keychain, platform::MemoryKeychain>();
+        defaults = installDouble<platform::UserDefaults, platform::MemoryUserDefaults>();
         useScreen(568);
-
-        auto analytics = std::make_unique<platform::RecordingAnalyticsRouter>();
-        this->analytics = analytics.get();
-        platform::AnalyticsRouter::install(std::move(analytics));
-        auto crash = std::make_unique<platform::RecordingCrashReporter>();
-        this->crash = crash.get();
-        platform::CrashReporter::install(std::move(crash));
-        auto backend = std::make_unique<platform::RecordingBackendClient>();
-        this->backend = backend.get();
-        platform::BackendClient::install(std::move(backend));
-        auto push = std::make_unique<platform::RecordingPushRegistration>();
-        this->push = push.get();
-        platform::PushRegistration::install(std::move(push));
-        auto dimming = std::make_unique<platform::RecordingScreenDimming>();
-        this->dimming = dimming.get();
-        platform::ScreenDimming::install(std::move(dimming));
+        analytics = installDouble<platform::AnalyticsRouter, platform::RecordingAnalyticsRouter>();
+        crash = installDouble<platform::CrashReporter, platform::RecordingCrashReporter>();
+        backend = installDouble<platform::BackendClient, platform::RecordingBackendClient>();
+        push = installDouble<platform::PushRegistration, platform::RecordingPushRegistration>();
+        dimming = installDouble<platform::ScreenDimming, platform::RecordingScreenDimming>();
         network = testsupport::FakeNetworkStatusSource::installNew();
 
         platform::Animator::shared().setInstant(true);
@@ -87,6 +76,15 @@ protected:
         QVAppDelegate::resetDevice();
         platform::UserDefaults::install(nullptr);
         platform::Keychain::install(nullptr);
+    }
+
+    // Installs a new `Double` as the shared `Service` and answers it (the service owns it).
+    template <class Service, class Double> static Double *installDouble()
+    {
+        auto installed = std::make_unique<Double>();
+        Double *raw = installed.get();
+        Service::install(std::move(installed));
+        return raw;
     }
 
     // `height`: the main screen's bounds (480 or 568).
@@ -125,12 +123,6 @@ protected:
             time->advance(0);
         else
             EXPECT_TRUE(testsupport::runPostedEvents());
-    }
-
-    static void flushDeletes()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // A frame in the window's coordinates.

@@ -3,6 +3,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -46,11 +47,7 @@ inline void tapAt(QWidget *root, const QPoint &pos)
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(root, pos));
 }
 
-inline void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+using testsupport::flushDeletes;
 
 // A shown window and instant animations.
 class UiTest : public ::testing::Test {

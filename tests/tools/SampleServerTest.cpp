@@ -2,6 +2,7 @@
 // and what the server records.
 #include "MediaFactory.h"
 #include "SampleServer.h"
+#include "support/Wait.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -496,7 +497,7 @@ TEST_F(SampleServerTest, RecordsRequestsAsReceived)
     client->Post(at("m/qz/auth.json"), headers, body, "application/x-www-form-urlencoded");
     get("m/qz/contents?type=grip", token);
     put("m/qz/releases/12/status?downloaded=false", token);
-    ASSERT_TRUE(server.waitForRequests(3, 1000));
+    ASSERT_TRUE(server.waitForRequests(3, testsupport::kWaitTimeoutMs));
     const QList<sample::ReceivedRequest> seen = server.requests();
     ASSERT_EQ(seen.size(), 3);
 
@@ -519,6 +520,7 @@ TEST_F(SampleServerTest, RecordsRequestsAsReceived)
 
     server.clearRequests();
     EXPECT_TRUE(server.requests().isEmpty());
+    // The wait's own time-out is what is tested here.
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(server.waitForRequests(1, 200));
@@ -533,11 +535,11 @@ TEST_F(SampleServerTest, StopEndsWaitingAnswersAndTheServerRestarts)
     std::thread stalled([port = server.port(), path = QUrl(server.url("media/audio/400101.wav")).path().toStdString()] {
         httplib::Client(("127.0.0.1"), port).Get(path);
     });
-    ASSERT_TRUE(server.waitForRequests(2, 2000));
+    ASSERT_TRUE(server.waitForRequests(2, testsupport::kWaitTimeoutMs));
     QElapsedTimer timer;
     timer.start();
     server.stop();
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_LT(timer.elapsed(), testsupport::kWaitTimeoutMs) << "not the minute the answers would wait";
     EXPECT_FALSE(server.isRunning());
     delayed.join();
     stalled.join();
