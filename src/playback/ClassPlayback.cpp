@@ -222,8 +222,14 @@ void ClassPlayback::play(int index)
     if (!m_player)
         return; // nothing plays yet: only the index moves
     std::unique_ptr<platform::AudioPlayer> next = takePreloaded(path);
-    if (!next)
+    if (!next) {
+        QPointer<ClassPlayback> alive(this);
+        m_changingTrack = true;
         next = makePlayer(path);
+        if (!alive)
+            return;
+        m_changingTrack = false;
+    }
     if (!next) {
         failTrackChange();
         return;
@@ -274,6 +280,15 @@ void ClassPlayback::audioPlayerDidFinishPlaying(platform::AudioPlayer &player, b
 {
     if (&player != m_player.get())
         return; // a player that was replaced or dropped meanwhile
+    if (m_changingTrack) {
+        QV_LOG("end of track %d ignored: the track is being changed", m_index);
+        return;
+    }
+    if (m_preloading) {
+        m_endedWhilePreloading = &player;
+        m_endedSuccessfully = successfully;
+        return;
+    }
     if (!hasCurrentTrack("end of track"))
         return;
     if (!successfully)
@@ -404,7 +419,7 @@ void ClassPlayback::setValueForTimeLeftLabels()
 void ClassPlayback::preloadNextTrack()
 {
     const int next = m_index + 1;
-    if (m_preloading || m_nextPlayer || !m_player || next >= m_tracks.size())
+    if (m_preloading || m_changingTrack || m_nextPlayer || !m_player || next >= m_tracks.size())
         return;
     const QString path = trackFile(m_tracks.at(next));
     if (path.isEmpty() || !QFileInfo::exists(path))
@@ -418,6 +433,9 @@ void ClassPlayback::preloadNextTrack()
     m_preloading = false;
     if (player && m_player && m_index + 1 == next)
         m_nextPlayer = std::move(player);
+    const platform::AudioPlayer *ended = std::exchange(m_endedWhilePreloading, nullptr);
+    if (ended && ended == m_player.get())
+        audioPlayerDidFinishPlaying(*m_player, m_endedSuccessfully);
 }
 
 std::unique_ptr<platform::AudioPlayer> ClassPlayback::takePreloaded(const QString &path)

@@ -132,6 +132,12 @@ private:
     std::unique_ptr<platform::AudioPlayer> m_player;
     std::unique_ptr<platform::AudioPlayer> m_nextPlayer; // loaded ahead, not playing
     bool m_preloading = false;
+    // Loading a file may turn the event loop, and the playing track may end meanwhile. During a
+    // change of track that end is moot (the track is being left); during a load ahead it is kept
+    // here and handled once the load returns, so that one end never moves the index twice.
+    bool m_changingTrack = false;
+    const platform::AudioPlayer *m_endedWhilePreloading = nullptr;
+    bool m_endedSuccessfully = true;
     double m_startPos = 0;
     platform::Timer m_labelTimer;
 };

@@ -338,6 +338,58 @@ TEST_F(ClassPlaybackTest, TheNextTrackIsLoadedAheadDuringTheLastSeconds)
     EXPECT_TRUE(playback->isPlaying());
 }
 
+// A load turns the event loop, and the playing track may reach its end meanwhile. That end
+// moves the class on once: not at all during a change the member asked for, after the load
+// when the next track was being loaded ahead.
+TEST_F(ClassPlaybackTest, ATrackEndingWhileAFileLoadsMovesTheClassOnOnce)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    QStringList paths;
+    for (const Excersises &track : tracks)
+        paths << trackFile(classId, track);
+    // The playing track ends `ms` into the load of `path`.
+    const auto endTheTrackWhileLoading = [this](const QString &path, int ms) {
+        players->setDuringLoad([this, path, ms](const QString &loading) {
+            if (loading == path) {
+                players->setDuringLoad({});
+                advance(ms);
+            }
+        });
+    };
+
+    {
+        SCOPED_TRACE("a change of track to a file that cannot be played");
+        players->failFor(paths.at(1));
+        std::unique_ptr<ClassPlayback> playback = playbackOf(tracks, 0, 20);
+        playback->playOrPause();
+        advance(2000);
+        takeTimeline();
+        endTheTrackWhileLoading(paths.at(1), 19000);
+        playback->swipeRight();
+        EXPECT_EQ(playback->current_index(), 1);
+        EXPECT_EQ(playback->state(), ClassPlayback::State::Empty);
+        const QStringList seen = takeTimeline();
+        EXPECT_TRUE(seen.contains("CURRENT-TRACK-STOPPED 1")) << seen.join(", ").toStdString();
+        EXPECT_FALSE(seen.contains("CURRENT-TRACK-CHANGED 2")) << seen.join(", ").toStdString();
+        EXPECT_EQ(players->requestedPaths(), paths.mid(0, 2));
+    }
+    {
+        SCOPED_TRACE("the next track loaded ahead");
+        players = testsupport::FakeAudioPlayerFactory::installNew();
+        std::unique_ptr<ClassPlayback> playback = playbackOf(tracks, 0, 20);
+        playback->playOrPause();
+        endTheTrackWhileLoading(paths.at(1), 6000);
+        advance(16000);
+        EXPECT_EQ(playback->current_index(), 1);
+        EXPECT_TRUE(playback->isPlaying());
+        ASSERT_NE(playback->audioPlayer(), nullptr);
+        EXPECT_EQ(playback->audioPlayer()->path(), paths.at(1));
+        EXPECT_EQ(players->requestedPaths(), paths.mid(0, 2)); // the file loaded ahead is the one played
+        const QStringList seen = takeTimeline();
+        EXPECT_EQ(seen.count("CURRENT-TRACK-CHANGED 1"), 1) << seen.join(", ").toStdString();
+    }
+}
+
 TEST_F(ClassPlaybackTest, ADroppedPlayerIsSilentAndNothingOfItRunsOn)
 {
     const QList<Excersises> tracks = downloadTracks(classId, 2);

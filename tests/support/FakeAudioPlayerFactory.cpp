@@ -14,6 +14,10 @@ QString key(const QString &path)
 std::unique_ptr<platform::AudioPlayer> FakeAudioPlayerFactory::playerWithContentsOfFile(const QString &path)
 {
     m_requested << path;
+    if (m_duringLoad) {
+        const auto hook = m_duringLoad; // the hook may replace itself
+        hook(path);
+    }
     const QString k = key(path);
     if (!QFileInfo(path).isFile() || m_failing.contains(k))
         return nullptr;

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
+
 namespace testsupport {
 
 // Makes FakeAudioPlayer objects. Like the real factory it fails for a file that does not exist;
@@ -22,6 +24,8 @@ public:
     void setDefaultDuration(double seconds) { m_defaultDuration = seconds; }
     void setDuration(const QString &path, double seconds);
     void failFor(const QString &path);
+    // Runs while a player is being made, as a real load turns the event loop meanwhile.
+    void setDuringLoad(std::function<void(const QString &path)> hook) { m_duringLoad = std::move(hook); }
 
     // Every path a player was asked for, made or not, in order.
     QStringList requestedPaths() const { return m_requested; }
@@ -37,6 +41,7 @@ private:
     double m_defaultDuration = kDefaultDuration;
     QHash<QString, double> m_durations;
     QSet<QString> m_failing;
+    std::function<void(const QString &)> m_duringLoad;
     QStringList m_requested;
     QList<QPointer<FakeAudioPlayer>> m_players;
 };

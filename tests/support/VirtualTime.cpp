@@ -94,7 +94,7 @@ void VirtualTime::advance(int ms)
                     next = it;
             }
             if (next == s.calls.end()) {
-                s.nowMs = target;
+                s.nowMs = std::max(s.nowMs, target); // a nested advance may have gone further
                 return;
             }
             call = std::move(*next);
