@@ -37,10 +37,17 @@ protected:
     // Launches signed out on that device; the welcome screen is on top.
     void start(int screenHeight = 568, const QString &systemVersion = QStringLiteral("7.0"))
     {
-        useDevice(screenHeight, systemVersion);
+        useScreen(screenHeight, systemVersion);
         launchSignedOut();
         QApplication::setActiveWindow(delegate->window());
         flush();
+    }
+
+    // Runs what the last step posted, deferred deletes included.
+    static void flush()
+    {
+        testsupport::flushDeletes();
+        EXPECT_TRUE(testsupport::runPostedEvents());
     }
 
     platform::NavigationController *tree() const { return delegate->navigationControllerWelcome(); }
