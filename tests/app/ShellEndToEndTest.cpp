@@ -1,6 +1,6 @@
 // The whole application in this process against the sample server: welcome, sign-in, releases,
 // programme menu, and a restart that signs in with the stored session.
-#include "support/AppScreenFixture.h"
+#include "ShellJourney.h"
 
 #include "SampleServer.h"
 #include "account/QVSettingsViewController.h"
@@ -29,66 +29,8 @@ using namespace shelltest;
 
 namespace {
 
-// The class names of a programme, most recently updated first, as the server holds them.
-QStringList newestFirst(const sample::SampleServer &server, int programmeId)
-{
-    const sample::Programme *programme = server.catalogue().findProgramme(programmeId);
-    if (!programme)
-        return {};
-    QList<sample::WorkoutClass> classes = programme->classes;
-    std::sort(classes.begin(), classes.end(),
-              [](const sample::WorkoutClass &a, const sample::WorkoutClass &b) { return a.updatedAt > b.updatedAt; });
-    QStringList names;
-    for (const sample::WorkoutClass &aClass : classes)
-        names.append(aClass.name);
-    return names;
-}
-
-// The class names the releases list shows, row by row.
-QStringList shownClasses(QVReleasesViewController *releases)
-{
-    QStringList names;
-    platform::TableView *table = releases->tableViewReleases();
-    for (int row = 0; row < table->numberOfRows(); ++row) {
-        table->scrollToRow(row);
-        auto *cell = qobject_cast<QVCustomReleaseCell *>(table->cellAt(row));
-        names.append(cell ? cell->_lbl_heading->text() : QString());
-    }
-    return names;
-}
-
 // Real time: the whole application runs as it would, timers and all.
-class ShellEndToEndTest : public testsupport::AppScreenFixture {
-protected:
-    void SetUp() override
-    {
-        AppScreenFixture::SetUp();
-        virtualTime = false;
-    }
-
-    template <class T> T *waitForTop()
-    {
-        T *top = nullptr;
-        waitFor(
-            [&] {
-                platform::NavigationController *tree = delegate->navigationControllerWelcome();
-                top = tree ? qobject_cast<T *>(tree->topViewController()) : nullptr;
-                return top && !tree->isTransitioning();
-            });
-        return top;
-    }
-
-    // "Sign In" on the welcome screen, then the account's address and password on the form.
-    void signIn(QVWelcomeViewController *welcome, const sample::Account &account)
-    {
-        QTest::mouseClick(welcome->signInButton(), Qt::LeftButton);
-        auto *login = waitForTop<QVLoginViewController>();
-        ASSERT_NE(login, nullptr);
-        QTest::keyClicks(login->txt_email_address(), account.email);
-        QTest::keyClicks(login->txt_password(), account.password);
-        QTest::mouseClick(login->btn_sign_in(), Qt::LeftButton);
-    }
-};
+using ShellEndToEndTest = ShellJourneyFixture;
 
 } // namespace
 
