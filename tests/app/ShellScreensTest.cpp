@@ -3,7 +3,6 @@
 
 #include "account/QVSettingsViewController.h"
 #include "app/QVMenuController.h"
-#include "core/common/QVPlaceholderViewController.h"
 #include "app/QVWelcomeViewController.h"
 #include "library/QVGripsMovementsViewController.h"
 #include "signin/QVLoginViewController.h"
