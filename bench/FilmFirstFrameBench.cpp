@@ -19,6 +19,7 @@
 #include "playback/QVVideoPlayerViewController.h"
 #include "support/MemoryUserDefaults.h"
 #include "support/RecordingAnalyticsRouter.h"
+#include "support/Wait.h"
 
 #include "BenchSupport.h"
 
@@ -40,7 +41,7 @@
 
 namespace {
 
-using bench::pollUntil;
+using testsupport::waitFor;
 
 constexpr int kClassId = 4001;
 constexpr int kRuns = 10;
@@ -87,7 +88,7 @@ Setup &setup()
         // The server makes a film on its first request: not part of what is measured.
         QNetworkAccessManager manager;
         QNetworkReply *reply = manager.get(QNetworkRequest(s->film));
-        pollUntil([reply] { return reply->isFinished(); }, 60000);
+        waitFor([reply] { return reply->isFinished(); }, 60000);
         delete reply;
         s->window = std::make_unique<platform::Window>(568);
         s->window->makeKeyAndVisible();
@@ -107,12 +108,12 @@ double openToFirstFrame(Setup &s)
     ClassPages::presentVideo({s.film, kClassId, 0, QStringLiteral("1.film")});
     auto *screen = qobject_cast<QVVideoPlayerViewController *>(root->presentedViewController());
     auto *player = screen ? qobject_cast<platform::QtFilmPlayer *>(screen->moviePlayer()) : nullptr;
-    if (!player || !pollUntil([player] { return player->framesArrived() > 0; }, 20000))
+    if (!player || !waitFor([player] { return player->framesArrived() > 0; }, 20000))
         return -1;
     player->view()->grab(); // the view drawn with that frame
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     screen->popToBakView();
-    pollUntil([root] { return !root->presentedViewController(); }, 5000);
+    waitFor([root] { return !root->presentedViewController(); }, 5000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ms;
 }
@@ -167,7 +168,7 @@ void BM_GstPlayFirstFrame(benchmark::State &state)
         process.start(gstPlay, {QStringLiteral("--no-interactive"),
                                 QStringLiteral("--videosink=videoconvert ! video/x-raw,format=BGRA ! fakesink sync=true name=vsink"),
                                 QStringLiteral("--audiosink=fakesink"), s.film.toString()});
-        const bool seen = pollUntil([&] { return wallMs >= 0 || process.state() == QProcess::NotRunning; }, 20000);
+        const bool seen = waitFor([&] { return wallMs >= 0 || process.state() == QProcess::NotRunning; }, 20000);
         process.kill();
         process.waitForFinished(5000);
         if (!seen || wallMs < 0) {
