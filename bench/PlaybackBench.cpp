@@ -10,6 +10,7 @@
 #include "platform/services/AnalyticsRouter.h"
 #include "playback/ClassPlayback.h"
 #include "support/RecordingAnalyticsRouter.h"
+#include "support/Wait.h"
 
 #include "BenchSupport.h"
 
@@ -30,7 +31,7 @@
 
 namespace {
 
-using bench::pollUntil;
+using testsupport::waitFor;
 
 constexpr int kClassId = 9001;
 constexpr int kShortSeconds = 2;
@@ -135,7 +136,7 @@ void BM_StartLatency(benchmark::State &state)
         clock.start();
         playback->playOrPause();
         returnsMs += double(clock.nsecsElapsed()) / 1e6;
-        if (!pollUntil([&] { return advanced(*playback); }, 5000)) {
+        if (!waitFor([&] { return advanced(*playback); }, 5000)) {
             state.SkipWithError("the position never moved");
             break;
         }
@@ -163,14 +164,14 @@ void BM_GapBetweenTracks(benchmark::State &state)
             [&](const platform::Notification &) { noticedAt = double(clock.nsecsElapsed()) / 1e9; });
         clock.start();
         playback->playOrPause();
-        if (!pollUntil([&] { return advanced(*playback); }, 5000)) {
+        if (!waitFor([&] { return advanced(*playback); }, 5000)) {
             state.SkipWithError("the first track never moved");
             break;
         }
         const double firstAt = double(clock.nsecsElapsed()) / 1e9;
         const double firstPosition = playback->audioPlayer()->currentTime();
         const double firstDuration = playback->audioPlayer()->duration();
-        if (!pollUntil([&] { return playback->current_index() == 1 && advanced(*playback); }, 15000)) {
+        if (!waitFor([&] { return playback->current_index() == 1 && advanced(*playback); }, 15000)) {
             state.SkipWithError("the second track never moved");
             break;
         }
