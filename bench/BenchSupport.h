@@ -20,12 +20,18 @@ inline QString loadAverage()
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(' ', 0, 2) : QString();
 }
 
+// The offscreen renderer unless the caller chose a platform; before the application is made.
+inline void preferOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 // The program's main: an offscreen application with the media backend pinned, the benchmarks
 // asked for on the command line, the machine's load before and after, then `report`.
 inline int runBenchmarks(int argc, char **argv, const std::function<void()> &report)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     platform::pinMediaBackend();
     QApplication app(argc, argv);
     const QString loadBefore = loadAverage();

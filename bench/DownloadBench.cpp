@@ -17,6 +17,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -200,8 +202,7 @@ BENCHMARK(BM_CurlSameFiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreen();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -3,6 +3,7 @@
 // Frames of a scrolling list, for the list benchmarks: a frame is: move the list, run what the
 // main loop has waiting, paint the window. QV_BENCH_DETAIL=1 prints where the time of each slow
 // frame went.
+#include "BenchSupport.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 
@@ -16,12 +17,7 @@
 
 namespace listbench {
 
-// The offscreen renderer unless the caller chose a platform; before the application is made.
-inline void preferOffscreen()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}
+using bench::preferOffscreen;
 
 inline double ms(qint64 ns) { return double(ns) / 1e6; }
 
