@@ -237,7 +237,8 @@ void insertBare(SQLite::Database &db, const QByteArray &json)
     transaction.commit();
 }
 
-// The limit: simdjson (on demand, a fresh parser as the mapper has) and the same prepared inserts.
+// The limit: simdjson (on demand, a fresh parser as the mapper has) and prepared inserts of the
+// same rows.
 void insertLimit(SQLite::Database &db, const QByteArray &json)
 {
     namespace od = simdjson::ondemand;
@@ -256,26 +257,27 @@ void insertLimit(SQLite::Database &db, const QByteArray &json)
         sqlite3_prepare_v2(db.getHandle(), sql, -1, &statement, nullptr);
         return std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>(statement, sqlite3_finalize);
     };
-    auto program = prepare("INSERT OR REPLACE INTO Programs(program_id, program_name, program_code) VALUES(?,?,?)");
-    auto artwork = prepare("INSERT OR REPLACE INTO Artwork(artwork_Id, thumb) VALUES(?,?)");
-    auto aClass = prepare("INSERT OR REPLACE INTO Classes(id, name, descriptions, status, downloaded, no_of_plays,"
+    auto program = prepare("INSERT INTO Programs(program_id, program_name, program_code) VALUES(?,?,?)");
+    auto artwork = prepare("INSERT INTO Artwork(artwork_Id, thumb) VALUES(?,?)");
+    auto aClass = prepare("INSERT INTO Classes(id, name, descriptions, status, downloaded, no_of_plays,"
                           " release_date, pre_chore, total_time, tracks_count, sync_to_mobile, updated, artwork)"
                           " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    auto track = prepare("INSERT OR REPLACE INTO Excersises(track_id, name, track_title, track_audio_asset_id,"
+    auto track = prepare("INSERT INTO Excersises(track_id, name, track_title, track_audio_asset_id,"
                          " track_time, audio, track_video_asset_id, video) VALUES(?,?,?,?,?,?,?,?)");
-    auto step = prepare("INSERT OR REPLACE INTO Steps(step_id, position, music_time, song_structure, music_cue,"
+    auto step = prepare("INSERT INTO Steps(step_id, position, music_time, song_structure, music_cue,"
                         " exercise, reps, count, block_reference) VALUES(?,?,?,?,?,?,?,?,?)");
-    auto block = prepare("INSERT OR REPLACE INTO Blocks(track_id, name, time) VALUES(?,?,?)");
-    auto programClass = prepare("INSERT OR REPLACE INTO Programs_classes VALUES(?,?,?)");
-    auto classTrack = prepare("INSERT OR REPLACE INTO Classes_excersises VALUES(?,?,?)");
-    auto trackStep = prepare("INSERT OR REPLACE INTO Excersises_steps VALUES(?,?,?)");
-    auto trackBlock = prepare("INSERT OR REPLACE INTO Excersises_blocks VALUES(?,?,?)");
+    auto block = prepare("INSERT INTO Blocks(track_id, name, time) VALUES(?,?,?)");
+    auto programClass = prepare("INSERT INTO Programs_classes VALUES(?,?,?)");
+    auto classTrack = prepare("INSERT INTO Classes_excersises VALUES(?,?,?)");
+    auto trackStep = prepare("INSERT INTO Excersises_steps VALUES(?,?,?)");
+    auto trackBlock = prepare("INSERT INTO Excersises_blocks VALUES(?,?,?)");
     auto text = [](sqlite3_stmt *statement, int index, std::string_view value) {
         sqlite3_bind_text(statement, index, value.data(), int(value.size()), SQLITE_TRANSIENT);
     };
     auto number = [](sqlite3_stmt *statement, int index, int64_t value) { sqlite3_bind_int64(statement, index, value); };
-    auto run = [](sqlite3_stmt *statement) {
-        sqlite3_step(statement);
+    auto run = [&](sqlite3_stmt *statement) {
+        if (sqlite3_step(statement) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(db.getHandle()));
         sqlite3_reset(statement);
     };
     for (od::object po : document["releases"].get_array()) {
@@ -466,9 +468,15 @@ void BM_BaselineFirstAnswer(benchmark::State &state)
     firstAnswerWith(state, insertBare);
 }
 
+// On a fresh store plain inserts suffice; the connection has the store's own settings (foreign
+// keys checked on every link, as the mapper's writes are), so that the two differ in the rules alone.
 void BM_LimitFirstAnswer(benchmark::State &state)
 {
-    firstAnswerWith(state, insertLimit);
+    firstAnswerWith(state, [](SQLite::Database &db, const QByteArray &json) {
+        db.exec("PRAGMA foreign_keys = ON");
+        db.exec("PRAGMA temp_store = MEMORY");
+        insertLimit(db, json);
+    });
 }
 
 void BM_BaselineSameAnswerAgain(benchmark::State &state)

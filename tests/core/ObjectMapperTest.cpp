@@ -278,7 +278,8 @@ TEST_F(ObjectMapperTest, AnswerTheSameAsTheLastMappedIsNotMappedAgain)
     const MappingResult changed = mapper->mapReleases(answer + ' ');
     ASSERT_TRUE(changed.success);
     EXPECT_FALSE(changed.unchanged) << "other bytes are mapped";
-    EXPECT_EQ(classNamed("7").name, QStringLiteral("R90"));
+    EXPECT_EQ(changed.mappedCount, first.mappedCount);
+    EXPECT_EQ(classNamed("7").name, QStringLiteral("behind the mapper")) << "class 7's own JSON is unchanged";
 
     // A save or update through the store forgets the digests: the answer lands again.
     Classes seven = classNamed("7");
@@ -346,6 +347,131 @@ TEST_F(ObjectMapperTest, OnlyChangedRowsAndLinksAreWritten)
     EXPECT_EQ(map(R"([{"id": 3}, {"id": 1, "exercise": "Squat"}])"), 3 + 2) << "a step unlinked";
     EXPECT_EQ(store->steps_in_excersises(ten).size(), 2);
     EXPECT_EQ(rows("Steps"), 4) << "the unlinked step stays stored";
+}
+
+// Classes whose JSON is unchanged are passed over. Whatever the answers, the store must end up as
+// if every answer had been mapped whole: each case maps its answers in turn into a store that
+// keeps its digests and into one whose digests are forgotten before every answer.
+struct PartsCase {
+    const char *name;
+    std::vector<QByteArray> answers; // the classes of programme 4, then of programme 5
+};
+
+class ObjectMapperPartsTest : public ObjectMapperTest, public ::testing::WithParamInterface<PartsCase> {};
+
+// Every row of the content tables, in key order.
+QString contentOf(const QString &path)
+{
+    SQLite::Database db(path.toStdString());
+    QString dump;
+    for (const char *table : {"Programs", "Classes", "Artwork", "Excersises", "Steps", "Blocks", "Programs_classes",
+                              "Classes_excersises", "Excersises_steps", "Excersises_blocks"}) {
+        SQLite::Statement rows(db, std::string("SELECT * FROM \"") + table + "\" ORDER BY 1, 2");
+        dump += QLatin1String(table) + QLatin1Char('\n');
+        while (rows.executeStep()) {
+            for (int column = 0; column < rows.getColumnCount(); ++column)
+                dump += QString::fromStdString(rows.getColumn(column).getString()) + QLatin1Char('|');
+            dump += QLatin1Char('\n');
+        }
+    }
+    return dump;
+}
+
+TEST_P(ObjectMapperPartsTest, PassingOverUnchangedClassesLeavesWhatWholeMappingsLeave)
+{
+    QTemporaryDir wholeDir;
+    const QString wholePath = wholeDir.filePath(QStringLiteral("whole.sqlite"));
+    auto wholeStore = std::make_shared<CoreDataManager>(wholePath);
+    const ObjectMapper whole(wholeStore);
+    int step = 0;
+    for (const QByteArray &classes : GetParam().answers) {
+        ++step;
+        const QByteArray answer = R"({"releases": [{"id": 4, "list": )" + classes + "}]}";
+        {
+            SQLite::Database db(wholePath.toStdString(), SQLite::OPEN_READWRITE);
+            db.exec("DELETE FROM PartDigests; DELETE FROM AnswerDigests");
+        }
+        const MappingResult expected = whole.mapReleases(answer);
+        const MappingResult passing = mapper->mapReleases(answer);
+        ASSERT_TRUE(expected.success && passing.success) << step << qPrintable(passing.error);
+        EXPECT_EQ(passing.mappedCount, expected.mappedCount) << "answer " << step;
+        EXPECT_EQ(passing.skippedCount, expected.skippedCount) << "answer " << step;
+        ASSERT_EQ(contentOf(store->databasePath()).toStdString(), contentOf(wholePath).toStdString()) << "answer " << step;
+    }
+}
+
+// A class `id` with the tracks given as JSON.
+QByteArray aClass(int id, const char *tracks)
+{
+    return "{\"id\": " + QByteArray::number(id) + ", \"routines\": [" + tracks + "]}";
+}
+
+QByteArray list(std::initializer_list<QByteArray> classes)
+{
+    QByteArray out = "[";
+    for (const QByteArray &c : classes)
+        out += (out.size() > 1 ? ", " : "") + c;
+    return out + "]";
+}
+
+const char *const kTrack5 = R"({"track_id": 5, "name": "five", "steps": [{"id": 50, "exercise": "Squat"}]})";
+const char *const kTrack5Changed = R"({"track_id": 5, "name": "FIVE", "steps": [{"id": 50, "exercise": "Lunge"}]})";
+const char *const kTrack6 = R"({"track_id": 6, "name": "six", "blocks": [{"name": "B", "time": 3}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ObjectMapperPartsTest,
+    ::testing::Values(
+        PartsCase{"oneOfTwoChanges",
+                  {list({aClass(1, kTrack5), aClass(2, kTrack6)}),
+                   list({aClass(1, kTrack5), aClass(2, R"({"track_id": 6, "name": "SIX"})")})}},
+        PartsCase{"aChangedClassBeforeAnUnchangedOneWritesItsTrack",
+                  {list({aClass(1, kTrack5)}), list({aClass(2, kTrack5Changed), aClass(1, kTrack5)})}},
+        PartsCase{"aChangedClassAfterAnUnchangedOneWritesItsTrack",
+                  {list({aClass(1, kTrack5)}), list({aClass(1, kTrack5), aClass(2, kTrack5Changed)})}},
+        PartsCase{"aTrackSharedWhenKeptThenListedByOneClass",
+                  {list({aClass(1, kTrack5), aClass(2, kTrack5Changed)}), list({aClass(1, kTrack5)}),
+                   list({aClass(1, kTrack5), aClass(3, kTrack6)})}},
+        PartsCase{"anotherClassWritesATrackWhileItsClassIsAway",
+                  {list({aClass(1, kTrack5)}), list({aClass(2, kTrack5Changed)}), list({aClass(1, kTrack5)})}},
+        PartsCase{"aStepMovesBetweenTracks",
+                  {list({aClass(1, kTrack5), aClass(2, kTrack6)}),
+                   list({aClass(1, kTrack5), aClass(2, R"({"track_id": 6, "steps": [{"id": 50, "exercise": "Row"}]})")}),
+                   list({aClass(1, kTrack5), aClass(2, kTrack6)})}},
+        PartsCase{"aClassListedTwice",
+                  {list({aClass(1, kTrack5), aClass(1, kTrack5)}), list({aClass(1, kTrack5), aClass(1, kTrack5Changed)}),
+                   list({aClass(1, kTrack5Changed), aClass(1, kTrack5)}), list({aClass(1, kTrack5)})}},
+        PartsCase{"classesWithoutIdsOrTracks",
+                  {list({aClass(1, "{}"), "{\"name\": \"no id\"}"}), list({aClass(1, "{}"), aClass(2, "")}),
+                   list({aClass(1, "{}")})}}),
+    [](const ::testing::TestParamInfo<PartsCase> &info) { return std::string(info.param.name); });
+
+// A class passed over is not written at all: a change made behind the mapper's back stays.
+TEST_F(ObjectMapperTest, AnUnchangedClassIsPassedOverUntilTheStoreIsWrittenOtherwise)
+{
+    auto answer = [](const char *secondName) {
+        return R"({"releases": [{"id": 4, "list": [)" + aClass(1, kTrack5) + R"(, {"id": 2, "name": ")" + secondName
+            + "\"}]}]}";
+    };
+    ASSERT_TRUE(mapper->mapReleases(answer("two")).success);
+    auto renameTrack = [&] {
+        SQLite::Database db(store->databasePath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("UPDATE Excersises SET name = 'behind the mapper' WHERE track_id = 5");
+    };
+    auto trackName = [&] {
+        SQLite::Database db(store->databasePath().toStdString());
+        return db.execAndGet("SELECT name FROM Excersises WHERE track_id = 5").getString();
+    };
+    renameTrack();
+    const MappingResult second = mapper->mapReleases(answer("TWO"));
+    ASSERT_TRUE(second.success);
+    EXPECT_EQ(second.changedRows, 1) << "class 2's name";
+    EXPECT_EQ(second.mappedCount, 5);
+    EXPECT_EQ(trackName(), "behind the mapper") << "class 1 was passed over";
+
+    Classes two = classNamed("2");
+    ASSERT_TRUE(store->update(two, {"name"}));
+    ASSERT_TRUE(mapper->mapReleases(answer("two")).success);
+    EXPECT_EQ(trackName(), "five") << "a write through the store forgets the digests";
 }
 
 struct DateCase {

@@ -46,7 +46,7 @@ QList<EntityMapping> build()
                        from("updated_at", "updated", T::Date)},
                       {toMany("routines", kExcersises, "Classes_excersises", "class_id", "track_id"),
                        toOne("artwork", kArtwork, "artwork")},
-                      /*resetsMissing=*/true};
+                      /*resetsMissing=*/true, /*scopeColumn=*/nullptr, /*keepsDigests=*/true};
     list[kExcersises] = {"Excersises", same("track_id", T::Id),
                          {same("name", T::Text), same("track_title", T::Text), same("track_audio_asset_id", T::Number),
                           same("track_time", T::Number), same("audio", T::Text), same("track_video_asset_id", T::Number),

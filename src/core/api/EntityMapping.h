@@ -37,6 +37,9 @@ struct EntityMapping {
     bool resetsMissing = false;
     // Set when objects are identified within their parent: the column that holds the parent's key.
     const char *scopeColumn = nullptr;
+    // Each object is a part whose digest is kept, so that an answer that lists it unchanged
+    // passes over it (see PartDigests); for large objects identified on their own.
+    bool keepsDigests = false;
 
     static const QList<EntityMapping> &all();
     // Index into all() of the mapping of `entity`, or -1.

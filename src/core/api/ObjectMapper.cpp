@@ -1,6 +1,7 @@
 #include "core/api/ObjectMapper.h"
 
 #include "core/api/EntityMapping.h"
+#include "core/api/PartDigests.h"
 #include "core/store/CoreDataManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -15,7 +16,6 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
-#include <openssl/evp.h>
 #include <simdjson.h>
 #include <sqlite3.h>
 #include <string>
@@ -456,6 +456,12 @@ quint64 statementKey(int entity, StatementKind kind, quint64 detail)
     return (quint64(entity) << 48) | (quint64(kind) << 40) | detail;
 }
 
+// A key as text, the same for the number 7 and the text "7".
+std::string textOf(const Cell &cell)
+{
+    return cell.kind == Cell::Integer ? std::to_string(cell.integer) : std::string(cell.str());
+}
+
 // The JSON keys of each mapping in slot order: identification, attributes, relationships.
 const QList<std::vector<std::string>> &slotKeys()
 {
@@ -479,10 +485,12 @@ constexpr int kMaxSlots = 32;
 // One answer's mapping inside the writer's transaction.
 class MappingRun {
 public:
-    MappingRun(CoreDataManager::Writer &writer, MappingResult &result)
-        : writer_(writer), result_(result), mappings_(EntityMapping::all()), keys_(slotKeys())
+    MappingRun(CoreDataManager::Writer &writer, MappingResult &result, bool mayPass)
+        : writer_(writer), result_(result), mappings_(EntityMapping::all()), keys_(slotKeys()), parts_(writer, mayPass)
     {
     }
+
+    PartDigests &parts() { return parts_; }
 
     // Maps one object and everything under it; answers its identification value, or nothing
     // when the object has none (it is then left out, with everything under it).
@@ -519,6 +527,28 @@ public:
             || (mapping.scopeColumn && !scope)) {
             ++result_.skippedCount;
             return std::nullopt;
+        }
+
+        // An object that is a part of its own: passed over when its JSON is as when it was last
+        // mapped, else mapped with the rows it writes noted.
+        const bool isPart = mapping.keepsDigests && !mapping.scopeColumn && !parts_.inPart();
+        const PartDigests::Counts before{result_.mappedCount, result_.skippedCount};
+        if (isPart) {
+            object.reset().value();
+            const std::string_view json = take(object.raw_json());
+            const QByteArray digest = PartDigests::digestOf(json);
+            const std::string keyText = textOf(key);
+            if (const auto counts = parts_.pass(mapping.entity, keyText, digest)) {
+                result_.mappedCount += counts->mapped;
+                result_.skippedCount += counts->skipped;
+                Cell owned;
+                owned.kind = key.kind;
+                owned.integer = key.integer;
+                if (key.kind == Cell::Text)
+                    owned.setText(std::string(key.str()));
+                return owned;
+            }
+            parts_.begin(mapping.entity, keyText, digest);
         }
 
         QVarLengthArray<Cell, 16> cells(attributeCount + relationshipCount);
@@ -569,6 +599,8 @@ public:
             relink(entity, r, key, children);
         }
         ++result_.mappedCount;
+        if (isPart)
+            parts_.end({result_.mappedCount - before.mapped, result_.skippedCount - before.skipped});
         return key;
     }
 
@@ -629,6 +661,9 @@ private:
             if (present & (1ull << i))
                 bindCell(statement, index++, cells[i]);
         writer_.run(statement);
+        // The parent's key is part of the row's identity only where it scopes the key.
+        const std::string scopeText = mapping.scopeColumn && scope ? textOf(*scope) : std::string();
+        parts_.touch(PartDigests::rowId(mapping.entity, scopeText, textOf(key)));
     }
 
     // Sets a to-many relationship to exactly `children`, in their order; a child listed twice
@@ -673,12 +708,14 @@ private:
         if (same && row == firsts.size())
             return;
 
-        sqlite3_stmt *unlink = writer_.statement(statementKey(entity, kUnlink, relationshipIndex), [&] {
-            return "DELETE FROM " + quoted(relationship.joinTable) + " WHERE " + quoted(relationship.parentColumn)
-                + " = ?";
-        });
-        bindCell(unlink, 1, key);
-        writer_.run(unlink);
+        if (row > 0 || !same) { // links are stored (none for a parent new to the store)
+            sqlite3_stmt *unlink = writer_.statement(statementKey(entity, kUnlink, relationshipIndex), [&] {
+                return "DELETE FROM " + quoted(relationship.joinTable) + " WHERE "
+                    + quoted(relationship.parentColumn) + " = ?";
+            });
+            bindCell(unlink, 1, key);
+            writer_.run(unlink);
+        }
         if (firsts.isEmpty())
             return;
         sqlite3_stmt *link = writer_.statement(statementKey(entity, kLink, relationshipIndex), [&] {
@@ -698,6 +735,7 @@ private:
     MappingResult &result_;
     const QList<EntityMapping> &mappings_;
     const QList<std::vector<std::string>> &keys_;
+    PartDigests parts_;
 };
 
 MappingResult failed(const QString &error)
@@ -714,15 +752,6 @@ QString requestKey(const QString &path, const QList<ResponseRule> &deciding)
     for (const ResponseRule &rule : deciding)
         key += QLatin1Char(' ') + rule.keyPath + QLatin1Char('=') + rule.entity;
     return key;
-}
-
-QByteArray digestOf(const QByteArray &answer)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!EVP_Digest(answer.constData(), size_t(answer.size()), digest, &length, EVP_sha256(), nullptr))
-        return {};
-    return QByteArray(reinterpret_cast<const char *>(digest), int(length));
 }
 
 QByteArray objectsText(const QVariantList &objects)
@@ -755,6 +784,52 @@ void checkWhole(od::document &document, std::string_view input)
     document.rewind();
 }
 
+// Maps the content of each deciding rule's key path; answers false (with `error`) when the
+// answer is malformed or has nothing to map.
+bool mapRules(od::document &document, const QList<ResponseRule> &deciding, MappingRun &run, MappingResult &result,
+              QString &error)
+{
+    bool mapped = false;
+    try {
+        for (const ResponseRule &rule : deciding) {
+            const int entity = EntityMapping::indexOf(rule.entity);
+            if (entity < 0)
+                continue;
+            document.rewind();
+            od::object root = document.get_object().value();
+            std::optional<od::value> value;
+            const QStringList path = rule.keyPath.split(QLatin1Char('.'));
+            for (int level = 0; level < path.size(); ++level) {
+                const std::string key = path[level].toStdString();
+                const int index = lastIndexOf(root, key);
+                if (index < 0)
+                    break;
+                od::value found = fieldAt(root, index);
+                if (level + 1 == path.size())
+                    value = found;
+                else if (found.type().value() == od::json_type::object)
+                    root = found.get_object().value();
+                else
+                    break;
+            }
+            if (!value)
+                continue;
+            const od::json_type type = value->type().value();
+            if (type != od::json_type::object && type != od::json_type::array)
+                continue;
+            mapped = true;
+            result.entity = QLatin1String(EntityMapping::all()[entity].entity);
+            run.mapEach(entity, *value, nullptr, [&](const Cell &key) { result.objects.append(key.toVariant()); });
+        }
+    } catch (const simdjson::simdjson_error &e) {
+        error = QStringLiteral("answer is no JSON: ") + QLatin1String(e.what());
+        return false;
+    }
+    if (!mapped)
+        error = QStringLiteral("nothing to map in the answer");
+    return mapped;
+}
+
 // Parses and writes the answer. The parser's buffers go when this returns.
 void mapParsed(CoreDataManager &store, const QByteArray &json, const QList<ResponseRule> &deciding,
                const QString &request, const QByteArray &digest, MappingResult &result)
@@ -783,67 +858,49 @@ void mapParsed(CoreDataManager &store, const QByteArray &json, const QList<Respo
         return;
     }
 
+    // Unchanged parts are passed over, unless that proves inconsistent (a part passed over shares
+    // rows with one that changed): then that transaction is rolled back and the answer mapped
+    // again, whole.
     QString error;
-    const bool committed = store.write([&](CoreDataManager::Writer &writer) {
-        sqlite3 *db = writer.db().getHandle();
-        const qint64 changesBefore = sqlite3_total_changes64(db);
-        MappingRun run(writer, result);
-        bool mapped = false;
-        try {
-            for (const ResponseRule &rule : deciding) {
-                const int entity = EntityMapping::indexOf(rule.entity);
-                if (entity < 0)
-                    continue;
-                document.rewind();
-                od::object root = document.get_object().value();
-                std::optional<od::value> value;
-                const QStringList path = rule.keyPath.split(QLatin1Char('.'));
-                for (int level = 0; level < path.size(); ++level) {
-                    const std::string key = path[level].toStdString();
-                    const int index = lastIndexOf(root, key);
-                    if (index < 0)
-                        break;
-                    od::value found = fieldAt(root, index);
-                    if (level + 1 == path.size())
-                        value = found;
-                    else if (found.type().value() == od::json_type::object)
-                        root = found.get_object().value();
-                    else
-                        break;
-                }
-                if (!value)
-                    continue;
-                const od::json_type type = value->type().value();
-                if (type != od::json_type::object && type != od::json_type::array)
-                    continue;
-                mapped = true;
-                result.entity = QLatin1String(EntityMapping::all()[entity].entity);
-                run.mapEach(entity, *value, nullptr, [&](const Cell &key) { result.objects.append(key.toVariant()); });
+    bool committed = false;
+    for (const bool mayPass : {true, false}) {
+        bool inconsistent = false;
+        error.clear();
+        committed = store.write([&](CoreDataManager::Writer &writer) {
+            sqlite3 *db = writer.db().getHandle();
+            const qint64 changesBefore = sqlite3_total_changes64(db);
+            result = MappingResult();
+            MappingRun run(writer, result, mayPass);
+            if (!mapRules(document, deciding, run, result, error))
+                return false;
+            if (mayPass && !run.parts().consistent()) {
+                inconsistent = true;
+                return false;
             }
-        } catch (const simdjson::simdjson_error &e) {
-            error = QStringLiteral("answer is no JSON: ") + QLatin1String(e.what());
-            return false;
-        }
-        if (!mapped) {
-            error = QStringLiteral("nothing to map in the answer");
-            return false;
-        }
-        result.changedRows = sqlite3_total_changes64(db) - changesBefore;
-        if (!digest.isEmpty()) {
-            sqlite3_stmt *record = writer.statement(statementKey(0, kDigest, 0), [] {
-                return std::string("INSERT OR REPLACE INTO AnswerDigests(request, digest, entity, objects)"
-                                   " VALUES(?, ?, ?, ?)");
-            });
-            const QByteArray requestText = request.toUtf8(), entityText = result.entity.toUtf8(),
-                             objects = objectsText(result.objects);
-            sqlite3_bind_text64(record, 1, requestText.constData(), requestText.size(), SQLITE_STATIC, SQLITE_UTF8);
-            sqlite3_bind_blob64(record, 2, digest.constData(), digest.size(), SQLITE_STATIC);
-            sqlite3_bind_text64(record, 3, entityText.constData(), entityText.size(), SQLITE_STATIC, SQLITE_UTF8);
-            sqlite3_bind_text64(record, 4, objects.constData(), objects.size(), SQLITE_STATIC, SQLITE_UTF8);
-            writer.run(record);
-        }
-        return true;
-    }, &error);
+            // The content's rows only: the digests kept below are bookkeeping.
+            result.changedRows = sqlite3_total_changes64(db) - changesBefore;
+            run.parts().save();
+            if (!digest.isEmpty()) {
+                sqlite3_stmt *record = writer.statement(statementKey(0, kDigest, 0), [] {
+                    return std::string("INSERT OR REPLACE INTO AnswerDigests(request, digest, entity, objects)"
+                                       " VALUES(?, ?, ?, ?)");
+                });
+                const QByteArray requestText = request.toUtf8(), entityText = result.entity.toUtf8(),
+                                 objects = objectsText(result.objects);
+                sqlite3_bind_text64(record, 1, requestText.constData(), requestText.size(), SQLITE_STATIC,
+                                    SQLITE_UTF8);
+                sqlite3_bind_blob64(record, 2, digest.constData(), digest.size(), SQLITE_STATIC);
+                sqlite3_bind_text64(record, 3, entityText.constData(), entityText.size(), SQLITE_STATIC,
+                                    SQLITE_UTF8);
+                sqlite3_bind_text64(record, 4, objects.constData(), objects.size(), SQLITE_STATIC, SQLITE_UTF8);
+                writer.run(record);
+            }
+            return true;
+        }, &error);
+        if (!inconsistent)
+            break;
+        QV_LOG("Parts passed over share rows with changed ones; mapping the answer whole");
+    }
     if (committed) {
         result.success = true;
     } else {
@@ -939,7 +996,7 @@ MappingResult ObjectMapper::mapResponse(const QString &path, int status, const Q
         // write nothing new: answer what that mapping answered. Any other write to the store
         // forgets the digests.
         const QString request = requestKey(bare, deciding);
-        const QByteArray digest = digestOf(json);
+        const QByteArray digest = PartDigests::digestOf(std::string_view(json.constData(), size_t(json.size())));
         const std::optional<CoreDataManager::MappedAnswer> last = store_->mappedAnswer(request);
         if (last && !digest.isEmpty() && last->digest == digest) {
             result.success = true;

@@ -194,6 +194,7 @@ void CoreDataManager::Writer::fail(sqlite3_stmt *statement, int code)
 void CoreDataManager::forgetMappedAnswers(Writer &writer)
 {
     writer.run(writer.statement(~quint64(0), [] { return std::string("DELETE FROM AnswerDigests"); }));
+    writer.run(writer.statement(~quint64(1), [] { return std::string("DELETE FROM PartDigests"); }));
 }
 
 std::optional<CoreDataManager::MappedAnswer> CoreDataManager::mappedAnswer(const QString &request)

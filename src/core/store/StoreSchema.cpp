@@ -67,6 +67,11 @@ CREATE TABLE MovementAssets_photos(movement_asset_id INTEGER NOT NULL REFERENCES
 CREATE TABLE AnswerDigests(request TEXT PRIMARY KEY NOT NULL, digest BLOB NOT NULL, entity TEXT, objects TEXT)
   WITHOUT ROWID;
 )SQL",
+    // 3: per class of an answer, the digest of its JSON and the rows its mapping wrote.
+    R"SQL(
+CREATE TABLE PartDigests(entity TEXT NOT NULL, key TEXT NOT NULL, digest BLOB NOT NULL, rows BLOB NOT NULL,
+  mapped INTEGER NOT NULL, skipped INTEGER NOT NULL, PRIMARY KEY(entity, key)) WITHOUT ROWID;
+)SQL",
 };
 
 constexpr int kStepCount = int(sizeof kSteps / sizeof kSteps[0]);
