@@ -85,6 +85,19 @@ TEST_F(ObjectMapperTest, SharedObjectsAreOneRowAndChangeForEveryParent)
     EXPECT_EQ(ofSeven[0].name, QStringLiteral("Warm-up 2")) << "the track changed through class 8 is class 7's too";
 }
 
+// Into an empty store, a parent listed twice in one answer ends with the second listing's links.
+TEST_F(ObjectMapperTest, AParentListedTwiceInAFirstAnswerKeepsItsLastLinks)
+{
+    ASSERT_TRUE(releases(R"({"releases": [{"id": 4, "list": [
+        {"id": 1, "routines": [{"track_id": 10, "steps": [{"id": 1}, {"id": 2}]}]},
+        {"id": 1, "routines": [{"track_id": 11}, {"track_id": 10, "steps": [{"id": 2}]}]}]}]})").success);
+    EXPECT_EQ(trackIdsOf("1"), (QList<qint64>{11, 10}));
+    Excersises ten;
+    ten.track_id = 10;
+    ASSERT_EQ(store->steps_in_excersises(ten).size(), 1);
+    EXPECT_EQ(store->steps_in_excersises(ten)[0].step_id, 2);
+}
+
 TEST_F(ObjectMapperTest, ObjectsNoLongerListedStayStoredButUnlinked)
 {
     ASSERT_TRUE(releases(R"({"releases": [{"id": 4, "list": [

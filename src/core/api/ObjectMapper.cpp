@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -449,7 +450,7 @@ std::string quoted(const char *name)
     return std::string("\"") + name + '"';
 }
 
-enum StatementKind : quint64 { kUpsert, kUnlink, kLink, kLinks, kDigest };
+enum StatementKind : quint64 { kUpsert, kUnlink, kLink, kLinks, kDigest, kAnyLink };
 
 quint64 statementKey(int entity, StatementKind kind, quint64 detail)
 {
@@ -686,25 +687,28 @@ private:
                 firsts.append(position);
         }
 
-        sqlite3_stmt *stored = writer_.statement(statementKey(entity, kLinks, relationshipIndex), [&] {
-            return "SELECT " + quoted(relationship.childColumn) + ", position FROM " + quoted(relationship.joinTable)
-                + " WHERE " + quoted(relationship.parentColumn) + " = ? ORDER BY position";
-        });
-        bindCell(stored, 1, key);
         bool same = true;
         int row = 0;
-        int rc;
-        while ((rc = sqlite3_step(stored)) == SQLITE_ROW) {
-            if (row >= firsts.size() || sqlite3_column_int64(stored, 1) != firsts[row]
-                || !columnHolds(stored, 0, children[firsts[row]])) {
-                same = false;
-                break;
+        if (mayHaveLinks(entity, relationshipIndex, key)) {
+            sqlite3_stmt *stored = writer_.statement(statementKey(entity, kLinks, relationshipIndex), [&] {
+                return "SELECT " + quoted(relationship.childColumn) + ", position FROM "
+                    + quoted(relationship.joinTable) + " WHERE " + quoted(relationship.parentColumn)
+                    + " = ? ORDER BY position";
+            });
+            bindCell(stored, 1, key);
+            int rc;
+            while ((rc = sqlite3_step(stored)) == SQLITE_ROW) {
+                if (row >= firsts.size() || sqlite3_column_int64(stored, 1) != firsts[row]
+                    || !columnHolds(stored, 0, children[firsts[row]])) {
+                    same = false;
+                    break;
+                }
+                ++row;
             }
-            ++row;
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                writer_.fail(stored, rc);
+            sqlite3_reset(stored);
         }
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            writer_.fail(stored, rc);
-        sqlite3_reset(stored);
         if (same && row == firsts.size())
             return;
 
@@ -731,11 +735,37 @@ private:
         }
     }
 
+    // Whether the parent may have stored links of this relationship. A join table that was empty
+    // when the run first came to it has only the links this run wrote: the first sync into an
+    // empty store reads nothing back.
+    bool mayHaveLinks(int entity, int relationshipIndex, const Cell &key)
+    {
+        const quint64 relationship = statementKey(entity, kLinks, relationshipIndex);
+        auto startedEmpty = joinStartedEmpty_.constFind(relationship);
+        if (startedEmpty == joinStartedEmpty_.cend()) {
+            const EntityMapping::Relationship &r = mappings_[entity].relationships[relationshipIndex];
+            sqlite3_stmt *any = writer_.statement(statementKey(entity, kAnyLink, relationshipIndex), [&] {
+                return "SELECT 1 FROM " + quoted(r.joinTable) + " LIMIT 1";
+            });
+            const int rc = sqlite3_step(any);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                writer_.fail(any, rc);
+            sqlite3_reset(any);
+            startedEmpty = joinStartedEmpty_.insert(relationship, rc == SQLITE_DONE);
+        }
+        if (!*startedEmpty)
+            return true;
+        // A parent listed again in this run has the links written the first time.
+        return !linkedParents_.insert(std::to_string(relationship) + ' ' + textOf(key)).second;
+    }
+
     CoreDataManager::Writer &writer_;
     MappingResult &result_;
     const QList<EntityMapping> &mappings_;
     const QList<std::vector<std::string>> &keys_;
     PartDigests parts_;
+    QHash<quint64, bool> joinStartedEmpty_;          // per relationship
+    std::unordered_set<std::string> linkedParents_; // relationship and parent, linked in this run
 };
 
 MappingResult failed(const QString &error)
