@@ -370,7 +370,8 @@ void insertLimit(SQLite::Database &db, const QByteArray &json)
 std::unique_ptr<SQLite::Database> openBare(const QString &path)
 {
     CoreDataManager schema(path); // the same tables and WAL file as the mapper's
-    auto db = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE);
+    // Used by one thread, as the store's connections are (without SQLite's locking on each call).
+    auto db = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
     db->exec("PRAGMA synchronous = NORMAL");
     return db;
 }

@@ -674,15 +674,25 @@ private:
     {
         const EntityMapping::Relationship &relationship = mappings_[entity].relationships[relationshipIndex];
 
-        // Each child once, at the position of its first listing.
+        // Each child once, at the position of its first listing (lists are short: a scan of
+        // the ones kept serves up to a few dozen; a set beyond).
         QVarLengthArray<int, 32> firsts;
         QSet<qint64> seenNumbers;
         QSet<QByteArray> seenTexts;
+        const bool small = children.size() <= 64;
         for (int position = 0; position < children.size(); ++position) {
             const Cell &child = children[position];
-            const bool isNew = child.kind == Cell::Integer
-                ? !seenNumbers.contains(child.integer) && (seenNumbers.insert(child.integer), true)
-                : !seenTexts.contains(child.bytes()) && (seenTexts.insert(child.bytes()), true);
+            bool isNew;
+            if (small)
+                isNew = std::none_of(firsts.cbegin(), firsts.cend(), [&](int kept) {
+                    const Cell &other = children[kept];
+                    return other.kind == child.kind
+                        && (child.kind == Cell::Integer ? other.integer == child.integer : other.str() == child.str());
+                });
+            else if (child.kind == Cell::Integer)
+                isNew = !seenNumbers.contains(child.integer) && (seenNumbers.insert(child.integer), true);
+            else
+                isNew = !seenTexts.contains(child.bytes()) && (seenTexts.insert(child.bytes()), true);
             if (isNew)
                 firsts.append(position);
         }

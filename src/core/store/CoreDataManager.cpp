@@ -107,8 +107,10 @@ void CoreDataManager::open()
 
 void CoreDataManager::openConnections()
 {
-    auto writer = std::make_unique<SQLite::Database>(path_.toStdString(),
-                                                     SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+    // Each connection is used by one thread at a time, under its own mutex (writeMutex_,
+    // readMutex_): SQLite's own locking on every call would be paid for nothing.
+    auto writer = std::make_unique<SQLite::Database>(
+        path_.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX, kBusyTimeoutMs);
     // Reading the schema is what finds a file that is no database; quick_check finds damaged pages.
     const std::string check = writer->execAndGet("PRAGMA quick_check").getString();
     if (check != "ok")
@@ -117,7 +119,8 @@ void CoreDataManager::openConnections()
     configure(*writer);
     StoreSchema::migrate(*writer);
 
-    auto reader = std::make_unique<SQLite::Database>(path_.toStdString(), SQLite::OPEN_READWRITE, kBusyTimeoutMs);
+    auto reader = std::make_unique<SQLite::Database>(path_.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX,
+                                                     kBusyTimeoutMs);
     configure(*reader);
 
     writerSession_ = std::make_unique<Writer>(*writer);
