@@ -124,6 +124,23 @@ TEST_F(ObjectMapperTest, ToManyRelationshipsKeepTheAnswersOrder)
     for (const Steps &step : store->steps_in_excersises(track))
         steps << step.step_id.value_or(-1);
     EXPECT_EQ(steps, (QList<qint64>{5, 3, 9}));
+
+    // Long lists (links are written several to a statement), with a repeat at the end.
+    for (const int count : {40, 33, 16, 17}) {
+        QByteArray list;
+        QList<qint64> expected;
+        for (int i = 0; i < count; ++i) {
+            list += (i ? ", " : "") + QByteArray(R"({"id": )") + QByteArray::number(1000 - i) + "}";
+            expected << 1000 - i;
+        }
+        list += R"(, {"id": 1000})";
+        ASSERT_TRUE(releases(QByteArray(R"({"releases": [{"id": 4, "list": [{"id": 1, "routines": [{"track_id": 30,
+            "steps": [)" + list + "]}]}]}]}").constData()).success);
+        steps.clear();
+        for (const Steps &step : store->steps_in_excersises(track))
+            steps << step.step_id.value_or(-1);
+        EXPECT_EQ(steps, expected) << count << " steps";
+    }
 }
 
 TEST_F(ObjectMapperTest, ValuesAreConvertedToTheAttributesType)

@@ -732,15 +732,24 @@ private:
         }
         if (firsts.isEmpty())
             return;
-        sqlite3_stmt *link = writer_.statement(statementKey(entity, kLink, relationshipIndex), [&] {
-            return "INSERT INTO " + quoted(relationship.joinTable) + "(" + quoted(relationship.parentColumn) + ", "
-                + quoted(relationship.childColumn) + ", position) VALUES(?, ?, ?)";
-        });
-        for (const int position : std::as_const(firsts)) {
-            sqlite3_reset(link);
-            bindCell(link, 1, key);
-            bindCell(link, 2, children[position]);
-            sqlite3_bind_int(link, 3, position);
+        // Several links to a statement: most of a statement's cost is its own, not its rows'.
+        constexpr int kLinksPerStatement = 16;
+        for (int done = 0; done < firsts.size(); done += kLinksPerStatement) {
+            const int count = std::min<int>(kLinksPerStatement, int(firsts.size()) - done);
+            sqlite3_stmt *link = writer_.statement(statementKey(entity, kLink, quint64(relationshipIndex) << 8 | count),
+                                                   [&] {
+                std::string sql = "INSERT INTO " + quoted(relationship.joinTable) + "("
+                    + quoted(relationship.parentColumn) + ", " + quoted(relationship.childColumn) + ", position) VALUES";
+                for (int i = 0; i < count; ++i)
+                    sql += i ? ", (?, ?, ?)" : " (?, ?, ?)";
+                return sql;
+            });
+            for (int i = 0; i < count; ++i) {
+                const int position = firsts[done + i];
+                bindCell(link, 3 * i + 1, key);
+                bindCell(link, 3 * i + 2, children[position]);
+                sqlite3_bind_int(link, 3 * i + 3, position);
+            }
             writer_.run(link);
         }
     }
