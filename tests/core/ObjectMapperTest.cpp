@@ -85,6 +85,23 @@ TEST_F(ObjectMapperTest, SharedObjectsAreOneRowAndChangeForEveryParent)
     EXPECT_EQ(ofSeven[0].name, QStringLiteral("Warm-up 2")) << "the track changed through class 8 is class 7's too";
 }
 
+// An object listed twice in one list ends with its last values (each key given overrides).
+TEST_F(ObjectMapperTest, AnObjectListedTwiceInOneListKeepsItsLastValues)
+{
+    ASSERT_TRUE(releases(R"({"releases": [{"id": 4, "list": [{"id": 1, "routines": [{"track_id": 10, "steps": [
+        {"id": 7, "exercise": "Squat", "reps": "8"}, {"id": 8, "reps": "4"}, {"id": 7, "exercise": "Lunge"},
+        {"id": 9}, {"id": 8, "exercise": "Row"}]}]}]}]})").success);
+    SQLite::Database db(store->databasePath().toStdString());
+    auto step = [&](int id) {
+        SQLite::Statement query(db, "SELECT exercise, reps FROM Steps WHERE step_id = ?");
+        query.bind(1, id);
+        EXPECT_TRUE(query.executeStep());
+        return query.getColumn(0).getString() + "/" + query.getColumn(1).getString();
+    };
+    EXPECT_EQ(step(7), "Lunge/8");
+    EXPECT_EQ(step(8), "Row/4");
+}
+
 // Into an empty store, a parent listed twice in one answer ends with the second listing's links.
 TEST_F(ObjectMapperTest, AParentListedTwiceInAFirstAnswerKeepsItsLastLinks)
 {
