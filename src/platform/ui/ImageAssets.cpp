@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QtEndian>
 #include <QSysInfo>
+#include <QThread>
 
 #include <future>
 #include <png.h>
@@ -101,6 +102,9 @@ QImage ImageAssets::image(const QString &name)
 
 void ImageAssets::preload(const QString &name)
 {
+    // Qt takes the first thread that asks for its thread data as its main thread: called before
+    // the application object, that must be the caller, not the decoding thread (QFile).
+    QThread::currentThread();
     QMutexLocker lock(&preloads().mutex);
     if (!preloads().byName.contains(name))
         preloads().byName.insert(name, std::async(std::launch::async, decodePng, path(name)).share());
