@@ -5,6 +5,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,7 +16,9 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <dlfcn.h>
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 #include <simdjson.h>
 #include <sqlite3.h>
 #include <string>
@@ -716,13 +719,31 @@ QString requestKey(const QString &path, const QList<ResponseRule> &deciding)
     return key;
 }
 
+// SHA-256 of an answer. libcrypto's is several times faster than Qt's on a large answer, but the
+// program does not link libcrypto, whose loading and binding would stand before the first frame:
+// it is loaded with the first digest, on the mapping's thread. Without it, Qt's SHA-256 gives the
+// same digest.
 QByteArray digestOf(const QByteArray &answer)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!EVP_Digest(answer.constData(), size_t(answer.size()), digest, &length, EVP_sha256(), nullptr))
-        return {};
-    return QByteArray(reinterpret_cast<const char *>(digest), int(length));
+    struct Crypto {
+        decltype(&EVP_Digest) digest = nullptr;
+        decltype(&EVP_sha256) sha256 = nullptr;
+    };
+    static const Crypto crypto = [] {
+        Crypto loaded;
+        if (void *library = dlopen("libcrypto.so." QT_STRINGIFY(OPENSSL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL)) {
+            loaded.digest = reinterpret_cast<decltype(&EVP_Digest)>(dlsym(library, "EVP_Digest"));
+            loaded.sha256 = reinterpret_cast<decltype(&EVP_sha256)>(dlsym(library, "EVP_sha256"));
+        }
+        return loaded;
+    }();
+    if (crypto.digest && crypto.sha256) {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (crypto.digest(answer.constData(), size_t(answer.size()), digest, &length, crypto.sha256(), nullptr))
+            return QByteArray(reinterpret_cast<const char *>(digest), int(length));
+    }
+    return QCryptographicHash::hash(answer, QCryptographicHash::Sha256);
 }
 
 QByteArray objectsText(const QVariantList &objects)
