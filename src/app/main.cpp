@@ -15,6 +15,10 @@ int main(int argc, char *argv[])
     platform::StartupTrace::mark("main");
     // Qt picks its media backend when the application starts; the other one needs a display.
     platform::pinMediaBackend();
+    // The splash picture is decoded on a thread of its own while the application object is made
+    // (it needs neither) and the launch starts the services; the splash takes it before the
+    // window shows.
+    platform::ImageAssets::preload(QVRootViewController::launchImageName());
     QApplication app(argc, argv);
     platform::StartupTrace::mark("application object");
     QApplication::setOrganizationName(QStringLiteral("Lumenfold"));
@@ -30,10 +34,6 @@ int main(int argc, char *argv[])
         QStringLiteral("host"));
     parser.addOption(apiHost);
     parser.process(app);
-
-    // The splash picture is decoded on a thread of its own while the launch starts the services;
-    // the splash takes it before the window shows.
-    platform::ImageAssets::preload(QVRootViewController::launchImageName());
 
     QVAppDelegate::installPlaybackScreens();
     installVideoPage();

@@ -1,18 +1,26 @@
 #include "platform/media/AudioPlayerFactory.h"
 
 #include "platform/foundation/ServiceSlot.h"
-#include "platform/media/QtAudioPlayerFactory.h"
+#include "platform/media/MediaModule.h"
 
 namespace platform {
 
+namespace {
+ServiceSlot<AudioPlayerFactory> &slot()
+{
+    static auto *slot = new ServiceSlot<AudioPlayerFactory>([] { return MediaModule::shared().makeAudioPlayerFactory(); });
+    return *slot;
+}
+} // namespace
+
 AudioPlayerFactory &AudioPlayerFactory::shared()
 {
-    return ServiceSlot<AudioPlayerFactory>::of<QtAudioPlayerFactory>().get();
+    return slot().get();
 }
 
 void AudioPlayerFactory::install(std::unique_ptr<AudioPlayerFactory> factory)
 {
-    ServiceSlot<AudioPlayerFactory>::of<QtAudioPlayerFactory>().install(std::move(factory));
+    slot().install(std::move(factory));
 }
 
 } // namespace platform

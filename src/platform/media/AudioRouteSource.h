@@ -14,7 +14,8 @@ struct AudioRoute {
 };
 
 // Lists the desktop's audio outputs, asked afresh at each call. The real source asks Qt
-// Multimedia (SystemAudioRouteSource); tests install a list of their own.
+// Multimedia (SystemAudioRouteSource, from the media module: MediaModule); tests install a list of
+// their own.
 class AudioRouteSource {
 public:
     virtual ~AudioRouteSource() = default;

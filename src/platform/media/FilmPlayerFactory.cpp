@@ -1,25 +1,26 @@
 #include "platform/media/FilmPlayerFactory.h"
 
 #include "platform/foundation/ServiceSlot.h"
-#include "platform/media/QtFilmPlayer.h"
+#include "platform/media/MediaModule.h"
 
 namespace platform {
 
 namespace {
-class QtFilmPlayerFactory : public FilmPlayerFactory {
-public:
-    std::unique_ptr<FilmPlayer> playerWithUrl(const QUrl &url) override { return std::make_unique<QtFilmPlayer>(url); }
-};
+ServiceSlot<FilmPlayerFactory> &slot()
+{
+    static auto *slot = new ServiceSlot<FilmPlayerFactory>([] { return MediaModule::shared().makeFilmPlayerFactory(); });
+    return *slot;
+}
 } // namespace
 
 FilmPlayerFactory &FilmPlayerFactory::shared()
 {
-    return ServiceSlot<FilmPlayerFactory>::of<QtFilmPlayerFactory>().get();
+    return slot().get();
 }
 
 void FilmPlayerFactory::install(std::unique_ptr<FilmPlayerFactory> factory)
 {
-    ServiceSlot<FilmPlayerFactory>::of<QtFilmPlayerFactory>().install(std::move(factory));
+    slot().install(std::move(factory));
 }
 
 } // namespace platform

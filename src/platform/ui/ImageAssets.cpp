@@ -6,9 +6,12 @@
 #include <QMutex>
 #include <QtEndian>
 #include <QSysInfo>
+#include <QThread>
 
+#include <cstdlib>
 #include <future>
 #include <png.h>
+#include <sys/mman.h>
 
 namespace platform {
 
@@ -41,6 +44,21 @@ bool hasPlainColours(const QByteArray &bytes)
     return false;
 }
 
+// Room for a decoded picture. One of 2 MiB or more (the launch image is 2.9 MB) goes into memory
+// the kernel may back with 2 MiB pages: a page fault for each 2 MiB rather than for each 4 KiB,
+// which on a virtual machine can cost tens of microseconds each, while start-up runs beside it.
+uchar *allocatePixels(qsizetype bytes)
+{
+    constexpr size_t kHugePage = size_t(2) << 20;
+    if (bytes < qsizetype(kHugePage))
+        return static_cast<uchar *>(std::malloc(size_t(bytes)));
+    const size_t rounded = (size_t(bytes) + kHugePage - 1) / kHugePage * kHugePage;
+    void *pixels = std::aligned_alloc(kHugePage, rounded);
+    if (pixels)
+        madvise(pixels, rounded, MADV_HUGEPAGE); // a hint: without it, the usual pages
+    return static_cast<uchar *>(pixels);
+}
+
 // A PNG decoded by libpng alone, to the pixels QImage's own reader gives for an 8-bit RGBA file
 // (32-bit ARGB, not premultiplied). Qt's reader first looks through every image-format plugin,
 // which costs more at start-up than the decoding. A null image for any other kind of file:
@@ -61,9 +79,17 @@ QImage decodePng(const QString &path)
         return {};
     }
     png.format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-    QImage image(int(png.width), int(png.height), QImage::Format_ARGB32);
-    if (image.isNull()
-        || !png_image_finish_read(&png, nullptr, image.bits(), png_int_32(image.bytesPerLine()), nullptr)) {
+    const qsizetype bytesPerLine = qsizetype(png.width) * 4;
+    uchar *pixels = allocatePixels(bytesPerLine * png.height);
+    QImage image = pixels ? QImage(pixels, int(png.width), int(png.height), bytesPerLine, QImage::Format_ARGB32,
+                                   [](void *owned) { std::free(owned); }, pixels)
+                          : QImage();
+    if (image.isNull()) {
+        std::free(pixels);
+        png_image_free(&png);
+        return {};
+    }
+    if (!png_image_finish_read(&png, nullptr, pixels, png_int_32(bytesPerLine), nullptr)) {
         png_image_free(&png);
         return {};
     }
@@ -101,6 +127,9 @@ QImage ImageAssets::image(const QString &name)
 
 void ImageAssets::preload(const QString &name)
 {
+    // Qt takes the first thread that asks for its thread data as its main thread: called before
+    // the application object, that must be the caller, not the decoding thread (QFile).
+    QThread::currentThread();
     QMutexLocker lock(&preloads().mutex);
     if (!preloads().byName.contains(name))
         preloads().byName.insert(name, std::async(std::launch::async, decodePng, path(name)).share());

@@ -23,7 +23,8 @@ public:
     static QImage image(const QString &name);
     // Begins decoding a PNG picture on a thread of its own (libpng alone, no image-format
     // plugins), for the next image(name) to take: for a picture the first frame needs while
-    // start-up does other work. What it cannot decode, image() decodes the usual way.
+    // start-up does other work. What it cannot decode, image() decodes the usual way. May be
+    // called before the application object, from the thread that will make it.
     static void preload(const QString &name);
     static QPixmap pixmap(const QString &name);
     // The size in points, read from the file's header; empty when there is no such picture.
