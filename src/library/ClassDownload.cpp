@@ -138,7 +138,7 @@ void ClassDownload::startDownLoadingTrackWithTrackID()
         return;
     }
 
-    auto *bar = new platform::DownloadBar(address, kTimeoutSeconds, this, this);
+    auto *bar = platform::DownloadBar::start(address, kTimeoutSeconds, this, this);
     bar->setMaximumLength(maximumTrackBytes());
     // Written to disk as it arrives, so little is left to do once the last byte is in.
     bar->setDestinationFile(TrackFiles::temporaryTrackFilePath(m_classId, track.track_id));

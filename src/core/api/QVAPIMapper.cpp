@@ -91,7 +91,7 @@ QVAPIMapper::QVAPIMapper(QObject *parent)
 
 QVAPIMapper::QVAPIMapper(const QString &endpoint, QObject *parent)
     : QObject(parent)
-    , m_client(new platform::HttpClient(QUrl(endpoint + QLatin1Char('/')), this))
+    , m_client(platform::HttpClient::create(QUrl(endpoint + QLatin1Char('/')), this))
 {
     m_client->setDefaultHeader(QStringLiteral("Accept"), QStringLiteral("application/json"));
 }

@@ -1,22 +1,16 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/net/BoundedReplyBody.h"
-#include "platform/net/NetworkAccess.h"
+#include "platform/net/NetModule.h"
 
 #include <QMetaObject>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QUrlQuery>
 
 namespace platform {
 
-namespace {
-
-// A request that receives nothing for this long fails, as on the phone.
-constexpr int kTransferTimeoutMs = 60 * 1000;
-
-} // namespace
+HttpClient *HttpClient::create(const QUrl &baseUrl, QObject *parent)
+{
+    return NetModule::shared().makeHttpClient(baseUrl, parent);
+}
 
 HttpClient::HttpClient(const QUrl &baseUrl, QObject *parent)
     : QObject(parent)
@@ -24,18 +18,7 @@ HttpClient::HttpClient(const QUrl &baseUrl, QObject *parent)
 {
 }
 
-// The replies belong to the shared manager: cut them off first so that none calls back into a
-// half-destroyed client, then abort them.
-HttpClient::~HttpClient()
-{
-    for (const QPointer<QNetworkReply> &reply : std::as_const(m_replies)) {
-        if (!reply)
-            continue;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
-}
+HttpClient::~HttpClient() = default;
 
 void HttpClient::setDefaultHeader(const QString &name, const QString &value)
 {
@@ -88,7 +71,9 @@ void HttpClient::put(const QUrl &url, const Fields &fields, Callback cb)
 
 bool HttpClient::isFetchable(const QUrl &url)
 {
-    return NetworkAccess::isFetchable(url);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
 }
 
 QByteArray HttpClient::formEncode(const Fields &fields)
@@ -116,41 +101,7 @@ void HttpClient::send(Method method, QUrl url, const QByteArray &body, bool hasF
         return;
     }
 
-    QNetworkRequest request(url);
-    // The default headers carry the session token: the manager's policy keeps redirects within
-    // the same origin, so it never reaches another host.
-    request.setTransferTimeout(kTransferTimeoutMs);
-    for (const auto &[name, value] : m_defaultHeaders)
-        request.setRawHeader(name.toUtf8(), value.toUtf8());
-    if (hasForm) {
-        request.setHeader(QNetworkRequest::ContentTypeHeader,
-                          QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
-    }
-
-    NetworkAccess *manager = NetworkAccess::forCurrentThread();
-    QNetworkReply *reply = nullptr;
-    switch (method) {
-    case Method::Get: reply = manager->get(request); break;
-    case Method::Post: reply = manager->post(request, body); break;
-    case Method::Put: reply = manager->put(request, body); break;
-    }
-    m_replies.removeAll(nullptr);
-    m_replies.append(reply);
-    auto *bounded = new BoundedReplyBody(reply, m_maximumAnswerBytes);
-
-    connect(reply, &QNetworkReply::finished, this, [this, reply, bounded, cb = std::move(cb)]() mutable {
-        m_replies.removeAll(reply);
-        HttpResponse response = bounded->tooLarge()
-            ? HttpResponse::failure(bounded->errorString())
-            : HttpResponse::fromFinishedReply(reply, bounded->takeBody());
-        response.failIfCutOff(reply);
-        reply->deleteLater();
-        // Called from a fresh turn of the event loop, so the callback may delete this client.
-        QMetaObject::invokeMethod(
-            this,
-            [cb = std::move(cb), response = std::move(response)] { cb(response); },
-            Qt::QueuedConnection);
-    });
+    transfer(method, url, body, hasForm, std::move(cb));
 }
 
 } // namespace platform

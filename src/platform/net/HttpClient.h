@@ -5,22 +5,20 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <utility>
-
-class QNetworkReply;
 
 namespace platform {
 
 // Asynchronous HTTP client for the server's form and JSON API. Default headers stay on the
 // client for every later request; a request carries the values set when it was built.
 // Callbacks run on the client's thread (the main thread) after the request ends, never from
-// inside a call of this class, and never after the client is gone. Requests go through the
-// thread's NetworkAccess (its redirect, scheme and time-out policy); an answer longer than
+// inside a call of this class, and never after the client is gone. An answer longer than
 // maximumAnswerBytes() is aborted as soon as that shows and reported as a transport error.
+//
+// The transfers are the network module's (NetModule): create() makes a client there.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +26,9 @@ public:
     using Callback = std::function<void(const HttpResponse &)>;
     static constexpr qint64 kDefaultMaximumAnswerBytes = qint64(64) * 1024 * 1024;
 
-    explicit HttpClient(const QUrl &baseUrl = {}, QObject *parent = nullptr);
+    // A client of the network module, owned by `parent`.
+    static HttpClient *create(const QUrl &baseUrl, QObject *parent);
+
     ~HttpClient() override;
 
     QUrl baseUrl() const { return m_baseUrl; }
@@ -53,15 +53,21 @@ public:
     // "a=1&b=x%20y": every byte but A-Z a-z 0-9 - . _ ~ percent-encoded from UTF-8.
     static QByteArray formEncode(const Fields &fields);
 
-private:
+protected:
     enum class Method { Get, Post, Put };
+
+    explicit HttpClient(const QUrl &baseUrl, QObject *parent);
+
+    // `url` is absolute and fetchable.
+    virtual void transfer(Method method, const QUrl &url, const QByteArray &body, bool hasForm, Callback cb) = 0;
+    const QList<std::pair<QString, QString>> &defaultHeaders() const { return m_defaultHeaders; }
+
+private:
     void send(Method method, QUrl url, const QByteArray &body, bool hasForm, Callback cb);
 
     QUrl m_baseUrl;
     QList<std::pair<QString, QString>> m_defaultHeaders;
     qint64 m_maximumAnswerBytes = kDefaultMaximumAnswerBytes;
-    // Replies under way; aborted when the client goes.
-    QList<QPointer<QNetworkReply>> m_replies;
 };
 
 } // namespace platform

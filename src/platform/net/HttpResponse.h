@@ -6,8 +6,6 @@
 #include <QString>
 #include <optional>
 
-class QNetworkReply;
-
 namespace platform {
 
 // What came back for one request: the HTTP status and body when the server answered, or a
@@ -26,11 +24,6 @@ struct HttpResponse {
     // The body parsed as JSON; a null document when it is not JSON.
     QJsonDocument json() const;
 
-    // The response of a finished reply; `body` is what was read from it.
-    static HttpResponse fromFinishedReply(QNetworkReply *reply, QByteArray body);
-    // For an answer whose whole body is in `body`: one shorter than its announced length is a
-    // transport failure.
-    void failIfCutOff(const QNetworkReply *reply);
     static HttpResponse failure(const QString &error);
 };
 

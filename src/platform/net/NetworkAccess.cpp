@@ -1,5 +1,7 @@
 #include "platform/net/NetworkAccess.h"
 
+#include "platform/net/HttpClient.h"
+
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 
@@ -97,9 +99,7 @@ void NetworkAccess::releaseMainThreadManager()
 
 bool NetworkAccess::isFetchable(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
+    return HttpClient::isFetchable(url);
 }
 
 QByteArray NetworkAccess::userAgent()

@@ -1,14 +1,16 @@
 #include "platform/net/UrlDataReader.h"
 
 #include "platform/foundation/ServiceSlot.h"
-#include "platform/net/NetworkUrlDataReader.h"
+#include "platform/net/NetModule.h"
 
 namespace platform {
 
 namespace {
 ServiceSlot<UrlDataReader> &slot()
 {
-    return ServiceSlot<UrlDataReader>::of<NetworkUrlDataReader>();
+    // Never destroyed, like the slots of `of<Real>()`.
+    static auto *slot = new ServiceSlot<UrlDataReader>([] { return NetModule::shared().makeUrlDataReader(); });
+    return *slot;
 }
 } // namespace
 

@@ -1,0 +1,345 @@
+#include "platform/net/QtDownloadBar.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Timer.h"
+#include "platform/net/BoundedReplyBody.h"
+#include "platform/net/ReplyResponse.h"
+#include "platform/net/NetworkAccess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+// Never reserve more than this up front, whatever the server announces.
+constexpr qint64 kMaxReserveBytes = qint64(512) * 1024 * 1024;
+// Written to a destination file in pieces of at most this much.
+constexpr qint64 kFileChunkBytes = qint64(1) * 1024 * 1024;
+// The system is asked to start writing a destination file to disk after each this much.
+constexpr qint64 kWriteBackBytes = qint64(4) * 1024 * 1024;
+
+// Qt's own inactivity timer only backs up the bar's, which runs on the platform's timers.
+constexpr int kBackstopTimeoutMs = 5000;
+
+} // namespace
+
+QtDownloadBar::QtDownloadBar(const QUrl &url, int timeoutSeconds, DownloadBarDelegate *delegate,
+                             QObject *parent)
+    : DownloadBar(parent)
+    , m_url(url)
+    , m_delegate(delegate)
+    , m_delegateLifetime(lifetimeOf(delegate))
+    , m_idleTimer(new Timer(this))
+    , m_timeoutMs(std::max(1, timeoutSeconds) * 1000)
+{
+    connect(m_idleTimer, &Timer::timeout, this, [this] {
+        QV_LOG("no data for %d s, giving up", m_timeoutMs / 1000);
+        releaseReply();
+        fail(tr("The request timed out."));
+    });
+
+    if (!NetworkAccess::isFetchable(url)) {
+        QV_LOG("refused a download from a non-HTTP address (scheme \"%s\")", qPrintable(url.scheme()));
+        // Reported like any failure: later, once the creator holds the bar.
+        QMetaObject::invokeMethod(this, [this] { fail(tr("Unsupported URL")); }, Qt::QueuedConnection);
+        return;
+    }
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setRawHeader("Cache-Control", "no-cache");
+    // The body is kept byte for byte and the progress compares it with Content-Length.
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setTransferTimeout(m_timeoutMs + kBackstopTimeoutMs);
+
+    // The manager is the thread's, so a released reply (deleted later) may outlive the bar.
+    m_reply = NetworkAccess::forCurrentThread()->get(request);
+    // Each readyRead takes all there is: Qt holds back no more than this meanwhile.
+    m_reply->setReadBufferSize(BoundedReplyBody::kReadBufferBytes);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &QtDownloadBar::onMetaData);
+    connect(m_reply, &QNetworkReply::readyRead, this, &QtDownloadBar::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &QtDownloadBar::onFinished);
+    restartIdleTimer();
+}
+
+QtDownloadBar::~QtDownloadBar()
+{
+    releaseReply();
+    removeDestination();
+}
+
+void QtDownloadBar::stop()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_idleTimer->stop();
+    releaseReply();
+    m_body = QByteArray();
+    removeDestination();
+}
+
+void QtDownloadBar::setDestinationFile(const QString &path)
+{
+    if (m_done || m_received > 0 || m_file)
+        return;
+    m_destination = path;
+}
+
+void QtDownloadBar::setMaximumLength(qint64 bytes)
+{
+    if (m_done || m_answered)
+        return;
+    m_maximumLength = std::max<qint64>(0, bytes);
+}
+
+void QtDownloadBar::onMetaData()
+{
+    restartIdleTimer();
+    if (m_answered || NetworkAccess::isRedirect(m_reply))
+        return;
+    m_answered = true;
+    m_expectedLength = NetworkAccess::announcedLength(m_reply);
+    if (m_expectedLength > m_maximumLength) {
+        failTooLarge(BoundedReplyBody::announcedTooLargeError(m_expectedLength, m_maximumLength));
+        return;
+    }
+    if (delegateAlive()) {
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        QPointer<DownloadBar> self(this);
+        const bool accepted = m_delegate->downloadBarShouldAccept(this, status, m_expectedLength);
+        if (!self || m_done)
+            return;
+        if (!accepted) {
+            QV_LOG("the delegate refused an answer of status %d, %lld bytes announced", status,
+                   static_cast<long long>(m_expectedLength));
+            m_refusedByDelegate = true;
+            releaseReply();
+            fail(tr("The download was refused."));
+            return;
+        }
+    }
+    if (!m_destination.isEmpty()) {
+        if (!openDestination())
+            return;
+    } else if (m_expectedLength > 0 && m_body.isEmpty()) {
+        m_body.reserve(qsizetype(std::min(m_expectedLength, kMaxReserveBytes)));
+    }
+}
+
+bool QtDownloadBar::withinMaximum(qint64 available)
+{
+    if (available <= m_maximumLength - m_received)
+        return true;
+    failTooLarge(BoundedReplyBody::grewTooLargeError(m_maximumLength));
+    return false;
+}
+
+void QtDownloadBar::failTooLarge(const QString &error)
+{
+    QV_LOG("aborted a download from %s: %s", qPrintable(m_url.host()), qPrintable(error));
+    m_tooLarge = true;
+    releaseReply();
+    fail(error);
+}
+
+void QtDownloadBar::onReadyRead()
+{
+    restartIdleTimer();
+    const qint64 available = m_reply->bytesAvailable();
+    if (available <= 0)
+        return;
+    if (!withinMaximum(available))
+        return;
+    if (!m_destination.isEmpty()) {
+        if (!appendToDestination(available))
+            return;
+    } else {
+        // Read straight into the body so each chunk is copied once.
+        const qsizetype before = m_body.size();
+        m_body.resize(before + qsizetype(available));
+        const qint64 read = m_reply->read(m_body.data() + before, available);
+        m_body.resize(before + qsizetype(std::max<qint64>(read, 0)));
+        m_received = m_body.size();
+    }
+
+    if (m_expectedLength > 0)
+        m_percent = double(m_received) * 100.0 / double(m_expectedLength);
+    if (delegateAlive())
+        m_delegate->downloadBarUpdated(this, m_percent);
+}
+
+void QtDownloadBar::onFinished()
+{
+    if (m_done)
+        return;
+    m_idleTimer->stop();
+    const bool toFile = !m_destination.isEmpty();
+    if (m_reply->bytesAvailable() > 0) {
+        if (!withinMaximum(m_reply->bytesAvailable()))
+            return;
+        if (toFile) {
+            if (!appendToDestination(m_reply->bytesAvailable()))
+                return;
+        } else {
+            m_body += m_reply->readAll();
+            m_received = m_body.size();
+        }
+    }
+    const HttpResponse response = responseOfFinishedReply(m_reply, toFile ? QByteArray() : std::move(m_body));
+    m_body = QByteArray();
+    releaseReply();
+    if (response.transportError) {
+        QV_LOG("download failed: %s", qPrintable(response.errorString));
+        fail(response.errorString);
+        return;
+    }
+    if (toFile) {
+        // An empty answer still leaves a file; the file is whole once it is closed.
+        if (!openDestination())
+            return;
+        startWriteBack(true);
+        m_file->close();
+        if (m_file->error() != QFileDevice::NoError) {
+            failToWrite(m_file->errorString());
+            return;
+        }
+    }
+    m_done = true;
+    if (!delegateAlive()) {
+        removeDestination();
+        return;
+    }
+    if (toFile) {
+        m_ownsDestination = false; // the delegate's now
+        m_delegate->downloadBarFinishedIntoFile(this, m_destination, m_received, response.status, m_expectedLength);
+    } else {
+        m_delegate->downloadBarFinished(this, response.body, response.status, m_expectedLength);
+    }
+}
+
+void QtDownloadBar::fail(const QString &error)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_idleTimer->stop();
+    m_body = QByteArray();
+    removeDestination();
+    if (delegateAlive())
+        m_delegate->downloadBarFailed(this, error);
+}
+
+bool QtDownloadBar::openDestination()
+{
+    if (m_file)
+        return true;
+    m_ownsDestination = true;
+    if (!QDir().mkpath(QFileInfo(m_destination).absolutePath())) {
+        failToWrite(QStringLiteral("cannot create the folder of %1").arg(m_destination));
+        return false;
+    }
+    auto file = std::make_unique<QFile>(m_destination);
+    // Unbuffered: each chunk goes straight to the system, nothing waits in this process.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        failToWrite(file->errorString());
+        return false;
+    }
+    m_file = std::move(file);
+    return true;
+}
+
+// Moves what the reply holds to the file through one small reused buffer.
+bool QtDownloadBar::appendToDestination(qint64 available)
+{
+    if (!openDestination())
+        return false;
+    while (available > 0) {
+        const qint64 want = std::min(available, kFileChunkBytes);
+        if (m_body.size() < want)
+            m_body.resize(qsizetype(want));
+        const qint64 read = m_reply->read(m_body.data(), want);
+        if (read <= 0)
+            break;
+        if (m_file->write(m_body.constData(), read) != read) {
+            failToWrite(m_file->errorString());
+            return false;
+        }
+        m_received += read;
+        available -= read;
+    }
+    startWriteBack(false);
+    return true;
+}
+
+// Starts the disk writes of what the file holds without waiting for them, so that little is
+// left for the sync that makes the file durable once it is whole.
+void QtDownloadBar::startWriteBack(bool all)
+{
+#ifdef Q_OS_LINUX
+    const qint64 pending = m_received - m_writeBackFrom;
+    if (!m_file || pending <= 0 || (!all && pending < kWriteBackBytes))
+        return;
+    ::sync_file_range(m_file->handle(), m_writeBackFrom, pending, SYNC_FILE_RANGE_WRITE);
+    m_writeBackFrom = m_received;
+#else
+    Q_UNUSED(all);
+#endif
+}
+
+void QtDownloadBar::failToWrite(const QString &error)
+{
+    QV_LOG("cannot write the download to its file: %s", qPrintable(error));
+    m_writeFailed = true;
+    releaseReply();
+    fail(error);
+}
+
+void QtDownloadBar::removeDestination()
+{
+    if (m_file)
+        m_file->close();
+    m_file.reset();
+    if (m_ownsDestination) {
+        m_ownsDestination = false;
+        QFile::remove(m_destination);
+    }
+}
+
+// Detaches the reply so nothing more reaches this bar. It is deleted later, since this may
+// run inside one of its own signals.
+void QtDownloadBar::releaseReply()
+{
+    if (!m_reply)
+        return;
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    reply->disconnect(this);
+    if (reply->isRunning())
+        reply->abort();
+    reply->deleteLater();
+}
+
+void QtDownloadBar::restartIdleTimer()
+{
+    m_idleTimer->start(m_timeoutMs, false);
+}
+
+bool QtDownloadBar::delegateAlive() const
+{
+    return m_delegate && !m_delegateLifetime.expired();
+}
+
+} // namespace platform
