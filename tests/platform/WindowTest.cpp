@@ -1,6 +1,8 @@
 #include "support/UiTestSupport.h"
 
 #include "support/FixedDeviceProfile.h"
+#include "support/VirtualTime.h"
+#include "support/Wait.h"
 #include "platform/ui/ViewHelpers.h"
 
 #include <QPointer>
@@ -83,3 +85,47 @@ TEST_F(WindowTest, HiddenWindowTakesTheScreenHeightAndDefersTheRootsHooksUntilSh
 }
 
 } // namespace
+
+// Work that need not come before the launch's first frame waits for it while a shown window has
+// painted none, runs at once otherwise, and does not wait for ever on a window that shows none.
+TEST_F(WindowTest, LaunchFrameWorkWaitsOnlyForAShownWindowsFirstFrame)
+{
+    platform::VirtualTime time;
+    QObject context;
+    int runs = 0;
+    auto count = [&runs] { ++runs; };
+
+    {
+        Window hidden(480);
+        Window::afterLaunchFrame(&context, count);
+        EXPECT_EQ(runs, 1) << "no window waits for a frame";
+    }
+
+    for (const bool painted : {true, false}) {
+        SCOPED_TRACE(painted ? "painted" : "never painted");
+        runs = 0;
+        Window window(480);
+        window.show();
+        Window::afterLaunchFrame(&context, count);
+        EXPECT_EQ(runs, 0);
+        if (painted) {
+            ASSERT_TRUE(testsupport::waitFor([&] { return window.hasShownFirstFrame(); }));
+            ASSERT_TRUE(testsupport::runPostedEvents());
+            EXPECT_EQ(runs, 1);
+        } else {
+            // No turn of the loop: the window paints nothing meanwhile.
+            time.advance(Window::kLaunchFrameWaitMs - 1);
+            EXPECT_EQ(runs, 0);
+            time.advance(1);
+            EXPECT_EQ(runs, 1);
+        }
+        // Once only, though both the frame and the time-out come.
+        time.advance(Window::kLaunchFrameWaitMs);
+        ASSERT_TRUE(testsupport::runPostedEvents());
+        EXPECT_EQ(runs, 1);
+        if (painted) {
+            Window::afterLaunchFrame(&context, count);
+            EXPECT_EQ(runs, 2) << "after the first frame it runs at once";
+        }
+    }
+}

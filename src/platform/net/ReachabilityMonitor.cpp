@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/NetworkStatusSource.h"
+#include "platform/ui/Window.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -32,7 +33,10 @@ bool ReachabilityMonitor::startNotifier()
     m_started = true;
     connect(&NetworkStatusSource::relay(), &NetworkStatusSource::statusChanged, this,
             &ReachabilityMonitor::report);
-    QMetaObject::invokeMethod(this, &ReachabilityMonitor::report, Qt::QueuedConnection);
+    // The first report reads the system's network status, which loads the network module: not
+    // before the launch's first frame.
+    QMetaObject::invokeMethod(
+        this, [this] { Window::afterLaunchFrame(this, [this] { report(); }); }, Qt::QueuedConnection);
     return true;
 }
 

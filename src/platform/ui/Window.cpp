@@ -1,11 +1,14 @@
 #include "platform/ui/Window.h"
 
 #include "platform/foundation/DeviceProfile.h"
+#include "platform/foundation/Scheduler.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewHelpers.h"
 
 #include <QEvent>
+#include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -122,6 +125,24 @@ void Window::afterFirstFrame(QObject *context, std::function<void()> fn)
         return;
     }
     m_afterFirstFrame.append(FirstFrameCall{context, std::move(fn)});
+}
+
+void Window::afterLaunchFrame(QObject *context, std::function<void()> fn)
+{
+    if (!context || !fn)
+        return;
+    Window *window = main();
+    if (!window || !window->isVisible() || window->m_firstFrameShown) {
+        fn();
+        return;
+    }
+    auto once = std::make_shared<std::function<void()>>(std::move(fn));
+    auto run = [once] {
+        if (*once)
+            std::exchange(*once, {})();
+    };
+    window->afterFirstFrame(context, run);
+    Scheduler::shared().after(kLaunchFrameWaitMs, context, run);
 }
 
 bool Window::event(QEvent *event)

@@ -43,6 +43,12 @@ public:
     // Runs `fn` on a later turn of the loop, after the window's first frame is on screen (the
     // next turn when it is already). Dropped when `context` is destroyed first.
     void afterFirstFrame(QObject *context, std::function<void()> fn);
+    // For work the first frame of the launch need not wait for: runs `fn` at once when no window
+    // is shown and waiting for its first frame, else on a later turn of the loop after that frame
+    // (or kLaunchFrameWaitMs after the call, should the window show none). Dropped when `context`
+    // is destroyed first.
+    static void afterLaunchFrame(QObject *context, std::function<void()> fn);
+    static constexpr int kLaunchFrameWaitMs = 500;
 
 protected:
     bool event(QEvent *event) override;
