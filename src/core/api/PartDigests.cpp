@@ -57,6 +57,15 @@ std::string_view view(const QByteArray &bytes)
     return {bytes.constData(), size_t(bytes.size())};
 }
 
+// Binds a part's name (entity, a NUL, key: entity names hold no NUL) as parameters 1 and 2.
+void bindName(sqlite3_stmt *statement, const QByteArray &name)
+{
+    const qsizetype split = name.indexOf('\0');
+    sqlite3_bind_text64(statement, 1, name.constData(), sqlite3_uint64(split), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_text64(statement, 2, name.constData() + split + 1, sqlite3_uint64(name.size() - split - 1),
+                        SQLITE_STATIC, SQLITE_UTF8);
+}
+
 } // namespace
 
 PartDigests::PartDigests(CoreDataManager::Writer &writer, bool mayPass)
@@ -250,13 +259,10 @@ void PartDigests::save()
     for (const Part &part : parts_)
         mapped.insert(part.name);
     auto forget = [&](const QByteArray &name) {
-        const qsizetype split = name.indexOf('\0');
         sqlite3_stmt *remove = writer_.statement(kForget, [] {
             return std::string("DELETE FROM PartDigests WHERE entity = ? AND key = ?");
         });
-        sqlite3_bind_text64(remove, 1, name.constData(), sqlite3_uint64(split), SQLITE_STATIC, SQLITE_UTF8);
-        sqlite3_bind_text64(remove, 2, name.constData() + split + 1, sqlite3_uint64(name.size() - split - 1),
-                            SQLITE_STATIC, SQLITE_UTF8);
+        bindName(remove, name);
         writer_.run(remove);
     };
     // A kept part whose rows were written from elsewhere no longer knows what they hold.
@@ -272,14 +278,11 @@ void PartDigests::save()
         QByteArray rows(qsizetype(part.rows.size() * sizeof(RowId)), Qt::Uninitialized);
         for (size_t i = 0; i < part.rows.size(); ++i)
             qToLittleEndian<RowId>(part.rows[i], rows.data() + i * sizeof(RowId));
-        const qsizetype split = part.name.indexOf('\0');
         sqlite3_stmt *keep = writer_.statement(kKeep, [] {
             return std::string("INSERT OR REPLACE INTO PartDigests(entity, key, digest, rows, mapped, skipped)"
                                " VALUES(?, ?, ?, ?, ?, ?)");
         });
-        sqlite3_bind_text64(keep, 1, part.name.constData(), sqlite3_uint64(split), SQLITE_STATIC, SQLITE_UTF8);
-        sqlite3_bind_text64(keep, 2, part.name.constData() + split + 1, sqlite3_uint64(part.name.size() - split - 1),
-                            SQLITE_STATIC, SQLITE_UTF8);
+        bindName(keep, part.name);
         sqlite3_bind_blob64(keep, 3, part.digest.constData(), sqlite3_uint64(part.digest.size()), SQLITE_STATIC);
         sqlite3_bind_blob64(keep, 4, rows.constData(), sqlite3_uint64(rows.size()), SQLITE_STATIC);
         sqlite3_bind_int(keep, 5, part.counts.mapped);

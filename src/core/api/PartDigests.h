@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <utility>
 #include <optional>
 #include <string_view>
 #include <vector>
