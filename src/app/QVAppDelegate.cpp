@@ -52,9 +52,6 @@ constexpr int kHomeProgramId = 4;
 // A token sign-in ends with its answer, or with the HTTP client's time-out (60 s without data).
 // The splash must not outlive that even when a server trickles an answer for ever.
 constexpr int kAutoLoginGuardMs = 65 * 1000;
-// initializeApp waits for the window's first frame, but not for ever: a window that is never
-// exposed (started minimised, a display that shows nothing) must still get its page tree.
-constexpr int kFirstFrameWaitMs = 500;
 
 std::optional<QString> storedToken()
 {
@@ -189,15 +186,12 @@ void QVAppDelegate::scheduleInitializeApp()
 {
     // initializeApp runs on the next turn of the loop once the splash is on screen, so that the
     // work of the decision (API client, keychain, network status, the page tree) comes after the
-    // first frame rather than before it.
-    auto schedule = [this] {
-        if (std::exchange(m_initializeAppScheduled, true))
-            return;
+    // first frame rather than before it. The wait is bounded: a window that is never exposed
+    // (started minimised, a display that shows nothing) must still get its page tree.
+    platform::Window::afterLaunchFrame(this, [this] {
         platform::StartupTrace::mark("initializeApp scheduled");
         platform::Scheduler::shared().after(0, this, [this] { initializeApp(); });
-    };
-    m_window->afterFirstFrame(this, schedule);
-    platform::Scheduler::shared().after(kFirstFrameWaitMs, this, schedule);
+    });
 }
 
 void QVAppDelegate::runLaunchBackgroundBlock(const QVariantMap &launchOptions)

@@ -168,7 +168,6 @@ private:
     QPointer<QVAudioControllerBase> m_audioController;
     QList<TrackingObject> m_trackingObjects;
     bool m_isEnteredBackground = false;
-    bool m_initializeAppScheduled = false;
     QPointer<BackgroundWatcher> m_backgroundWatcher;
     // One time-out per token sign-in still waiting for its answer, oldest first.
     QList<QPointer<platform::Timer>> m_autoLoginGuards;
