@@ -7,7 +7,7 @@ void installVideoPage()
 {
     ClassPages::setVideoFactory([](const ClassPages::VideoRequest &request) -> platform::ViewController * {
         auto *player = new QVVideoPlayerViewController;
-        player->setUpMoviePlayerWithURL(request.url, int(request.classId), request.trackIndex);
+        player->setUpMoviePlayerWithURL(request.url, request.classId, request.trackIndex);
         player->setCaption(request.caption);
         return player;
     });

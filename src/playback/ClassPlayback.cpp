@@ -360,11 +360,17 @@ QString ClassPlayback::numberedTrackName() const
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-QString ClassPlayback::trackFile(const Excersises &track) const
+std::optional<qint64> ClassPlayback::classIdNumber() const
 {
     bool isNumber = false;
     const qint64 classId = m_classId.toLongLong(&isNumber);
-    return isNumber && track.track_id ? TrackFiles::trackFilePath(classId, *track.track_id) : QString();
+    return isNumber ? std::optional<qint64>(classId) : std::nullopt;
+}
+
+QString ClassPlayback::trackFile(const Excersises &track) const
+{
+    const std::optional<qint64> classId = classIdNumber();
+    return classId && track.track_id ? TrackFiles::trackFilePath(*classId, *track.track_id) : QString();
 }
 
 bool ClassPlayback::hasCurrentTrack(const char *request) const

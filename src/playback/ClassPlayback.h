@@ -38,6 +38,9 @@ public:
     // --- what is played
     QString currentClassId() const { return m_classId; }
     void setCurrentClassId(const QString &classId) { m_classId = classId; }
+    // The class id as the number it is written as (ids go beyond 32 bits); nothing when the text
+    // is not a number.
+    std::optional<qint64> classIdNumber() const;
     int current_index() const { return m_index; }
     void setCurrent_index(int index) { m_index = index; }
     const QList<Excersises> &arrayTracks() const { return m_tracks; }

@@ -468,8 +468,8 @@ void QVAudioController::showVideo()
     QVAppShell *shell = QVAppShell::shared();
     if (shell && shell->isAudioPlaying())
         shell->CloseAudioPlayer();
-    ClassPages::presentVideo({QUrl(track->video), currentClassId().toInt(), current_index(),
-                                         m_playback.numberedTrackName()});
+    ClassPages::presentVideo({QUrl(track->video), m_playback.classIdNumber().value_or(0), current_index(),
+                              m_playback.numberedTrackName()});
     if (isPlaying())
         playOrPause();
 }
@@ -536,5 +536,5 @@ void QVAudioController::resetFooterColor()
 void QVAudioController::footerButtonFucn()
 {
     if (QVAppShell *shell = QVAppShell::shared())
-        shell->showAudioPlayer(currentClassId().toInt(), current_index(), arrayTracks());
+        shell->showAudioPlayer(m_playback.classIdNumber().value_or(0), current_index(), arrayTracks());
 }

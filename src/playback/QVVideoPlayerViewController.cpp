@@ -153,7 +153,7 @@ QString QVVideoPlayerViewController::unplayableReason() const
     return {};
 }
 
-void QVVideoPlayerViewController::setUpMoviePlayerWithURL(const QUrl &, int classId, int trackNo)
+void QVVideoPlayerViewController::setUpMoviePlayerWithURL(const QUrl &, qint64 classId, int trackNo)
 {
     m_currentClassID = classId;
     m_currentTrackNo = trackNo;
@@ -163,7 +163,7 @@ void QVVideoPlayerViewController::setUpMoviePlayerWithURL(const QUrl &, int clas
     view(); // the labels exist when this returns
     const QString reason = unplayableReason();
     if (!reason.isEmpty()) {
-        QV_LOG("class %d, track %d: no film to play (%s)", classId, trackNo, qPrintable(reason));
+        QV_LOG("class %lld, track %d: no film to play (%s)", static_cast<long long>(classId), trackNo, qPrintable(reason));
         m_pendingFailure = reason;
         return;
     }

@@ -48,7 +48,7 @@ public:
     // `trackNo` (the address argument is not used: the store has it). Loads the views. A class
     // that is not stored, an index outside its tracks or a track without a film address plays
     // nothing: once on screen, the player says so in an alert and closes.
-    void setUpMoviePlayerWithURL(const QUrl &url, int classId, int trackNo);
+    void setUpMoviePlayerWithURL(const QUrl &url, qint64 classId, int trackNo);
     // Sets the title and the blocks menu's caption ("<n>.<name>").
     void setCaption(const QString &caption);
 
@@ -70,7 +70,7 @@ public:
     void changeFrameToAccomodateAirplay();
 
     // --- state, for the opener and the tests
-    int currentClassID() const { return m_currentClassID; }
+    qint64 currentClassID() const { return m_currentClassID; }
     int currentTrackNo() const { return m_currentTrackNo; }
     const QList<Excersises> &trackArray() const { return m_trackArray; }
     const QList<Blocks> &arrayBlocks() const { return m_arrayBlocks; }
@@ -145,7 +145,7 @@ private:
     std::optional<Excersises> currentTrackDetails() const;
     QList<Excersises> storedTracks() const;
 
-    int m_currentClassID = 0;
+    qint64 m_currentClassID = 0;
     int m_currentTrackNo = 0;
     QList<Excersises> m_trackArray;
     QList<Blocks> m_arrayBlocks;

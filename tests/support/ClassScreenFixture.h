@@ -141,7 +141,7 @@ protected:
     QString audioPath(int trackId) const { return server->catalogue().findTrack(trackId)->audioPath(); }
 
     // What the releases screen does when a class is opened the first time.
-    QVClassViewController *openClass(int classId)
+    QVClassViewController *openClass(qint64 classId)
     {
         auto *screen = new QVClassViewController;
         screen->setCurrentClassId(classId);
@@ -151,8 +151,8 @@ protected:
         return screen;
     }
 
-    static QString folder(int classId) { return platform::Files::documentPath(QStringLiteral("Downloads/%1").arg(classId)); }
-    static QStringList folderEntries(int classId)
+    static QString folder(qint64 classId) { return platform::Files::documentPath(QStringLiteral("Downloads/%1").arg(classId)); }
+    static QStringList folderEntries(qint64 classId)
     {
         QStringList entries = QDir(folder(classId)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         entries.sort();

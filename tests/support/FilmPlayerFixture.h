@@ -57,7 +57,7 @@ protected:
     }
 
     // Opens the class screen of `classId` and presses its video button (on Wi-Fi: no question).
-    QVVideoPlayerViewController *openFilmFromClassScreen(int classId)
+    QVVideoPlayerViewController *openFilmFromClassScreen(qint64 classId)
     {
         QVClassViewController *screen = openClass(classId);
         screen->view();

@@ -117,7 +117,7 @@ protected:
 
     // The tracks of a class as the class screen lists them, with their audio fetched from the
     // server into the class's download folder (the first `count`, or all).
-    QList<Excersises> downloadTracks(int classId, int count = -1)
+    QList<Excersises> downloadTracks(qint64 classId, int count = -1)
     {
         QList<Excersises> tracks = storedTracks(classId);
         if (count >= 0)
@@ -129,7 +129,7 @@ protected:
         }
         return tracks;
     }
-    static QList<Excersises> storedTracks(int classId)
+    static QList<Excersises> storedTracks(qint64 classId)
     {
         const QList<Classes> found =
             CoreDataManager::instance().findWhere<Classes>(StoreFilter::equals("id", QString::number(classId)));
@@ -140,7 +140,7 @@ protected:
                   [](const Excersises &a, const Excersises &b) { return a.track_id < b.track_id; });
         return tracks;
     }
-    static QString trackFile(int classId, const Excersises &track)
+    static QString trackFile(qint64 classId, const Excersises &track)
     {
         return folder(classId) + "/" + QString::number(*track.track_id);
     }
