@@ -85,6 +85,24 @@ platform::Window *appWindow()
     return shell && shell->window() ? shell->window() : platform::Window::main();
 }
 
+// A finger is the primary button (touches reach the widgets as it); the other mouse buttons are
+// no touch and are left to the parents, which take none either.
+bool isFingerPressOrLift(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        return true;
+    event->ignore();
+    return false;
+}
+
+bool isFingerMove(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        return true;
+    event->ignore();
+    return false;
+}
+
 // The player's root view: hands the touches that no child takes to the controller.
 class PlayerView : public QWidget {
 public:
@@ -96,17 +114,17 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override
     {
-        if (m_controller)
+        if (isFingerPressOrLift(event) && m_controller)
             m_controller->touchesBegan(event->position().toPoint());
     }
     void mouseMoveEvent(QMouseEvent *event) override
     {
-        if (m_controller)
+        if (isFingerMove(event) && m_controller)
             m_controller->touchesMoved(event->position().toPoint());
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (m_controller)
+        if (isFingerPressOrLift(event) && m_controller)
             m_controller->touchesEnded(event->position().toPoint());
     }
 
@@ -127,11 +145,15 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override
     {
+        if (!isFingerPressOrLift(event))
+            return;
         m_pressedAt = event->position();
         m_panning = false;
     }
     void mouseMoveEvent(QMouseEvent *event) override
     {
+        if (!isFingerMove(event))
+            return;
         if (!m_panning) {
             // The pan begins once the finger has moved; the turn follows from the next move on.
             m_panning = (event->position() - m_pressedAt).manhattanLength() >= kPanSlop;
@@ -140,8 +162,10 @@ protected:
         if (m_controller)
             m_controller->panGestureChanged(event->position());
     }
-    void mouseReleaseEvent(QMouseEvent *) override
+    void mouseReleaseEvent(QMouseEvent *event) override
     {
+        if (!isFingerPressOrLift(event))
+            return;
         const bool panned = std::exchange(m_panning, false);
         if (panned && m_controller)
             m_controller->panGestureEnded();

@@ -187,6 +187,76 @@ TEST_F(AudioPlayerScreenTest, DragOrTapChangesTheTrack)
     }
 }
 
+// Only a finger, the primary button, acts on the player and its footer: the other mouse buttons
+// change no track, turn no pie and press no button, wherever they go down.
+TEST_F(AudioPlayerScreenTest, OnlyTheFingerButtonActsOnThePlayerAndItsFooter)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    players->setDefaultDuration(200);
+    // A player of its own at track 1, playing (the same track would only bring the last one up).
+    const auto freshPlayer = [&] {
+        QVAudioControllerBase *previous = delegate->obj_QVAudioController();
+        delegate->setObj_QVAudioController(nullptr);
+        delete previous;
+        return showPlayer(tracks, 1);
+    };
+    const struct {
+        const char *name;
+        Qt::MouseButton button;
+        bool acts;
+    } buttons[] = {
+        {"primary", Qt::LeftButton, true},
+        {"right", Qt::RightButton, false},
+        {"middle", Qt::MiddleButton, false},
+    };
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.name);
+        const int changed = b.acts ? 2 : 1;
+
+        QVAudioController *player = freshPlayer();
+        Touch::tap(player->view(), QPoint(220, 100), b.button);
+        EXPECT_EQ(player->current_index(), changed) << "a tap on the right half";
+
+        player = freshPlayer();
+        {
+            Touch finger(player->view(), QPoint(150, 100), b.button);
+            finger.dragTo(QPoint(30, 100));
+            EXPECT_EQ(player->TimerLabel()->x(), b.acts ? -120 : 0);
+            finger.lift();
+        }
+        EXPECT_EQ(player->current_index(), changed) << "a drag to the left";
+
+        player = freshPlayer();
+        Touch::tap(player->view(), player->btn_pause_play()->geometry().center(), b.button);
+        EXPECT_EQ(player->isPlaying(), !b.acts) << "the play button";
+        EXPECT_EQ(player->current_index(), 1) << "the play button";
+
+        player = freshPlayer();
+        const QRect seek = player->vw_overlay_seeek()->geometry();
+        {
+            Touch finger(player->view(), QPoint(seek.center().x() + 1, seek.top() + 10), b.button);
+            finger.dragTo(seek.center() + QPoint(41, -39));
+            finger.dragTo(seek.center() + QPoint(61, 1)); // 3 o'clock
+            finger.lift();
+        }
+        EXPECT_NEAR(player->pieChartView()->progress(), b.acts ? 0.2501 : 0, 0.0005) << "the pie";
+        EXPECT_NEAR(soundOf(player)->currentTime(), b.acts ? 0.2501 * 200 : 0, 0.1) << "the pie";
+        EXPECT_EQ(player->current_index(), 1) << "the pie";
+
+        player = freshPlayer();
+        player->closeAudio();
+        QWidget *bar = footer();
+        ASSERT_TRUE(bar);
+        {
+            Touch finger(window.get(), QPoint(160, 540), b.button);
+            EXPECT_EQ(bar->palette().color(QPalette::Window).alpha(), b.acts ? qRound(0.8 * 255) : 255) << "the footer";
+            finger.lift();
+        }
+        EXPECT_EQ(player->view()->y(), b.acts ? 0 : height + 20) << "the footer";
+        EXPECT_EQ(player->current_index(), 1) << "the footer";
+    }
+}
+
 TEST_F(AudioPlayerScreenTest, AFingerInTheSeekBandNeverMovesTheLabels)
 {
     const QList<Excersises> tracks = downloadTracks(classId, 3);
