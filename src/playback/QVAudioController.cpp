@@ -3,6 +3,7 @@
 #include "core/common/Device.h"
 #include "core/common/NotificationNames.h"
 #include "core/common/QVAppShell.h"
+#include "core/common/TutorialButton.h"
 #include "core/common/UtilityClass.h"
 #include "core/services/SVReachability.h"
 #include "library/ClassPages.h"
@@ -175,6 +176,29 @@ private:
     QPointer<QVAudioController> m_controller;
     QPointF m_pressedAt;
     bool m_panning = false;
+};
+
+// The mini player's bar. It gives way to a tutorial's "Ok, Got It" button, whose lower part it
+// would cover on the screen beneath, and comes back once the tutorial has gone; meanwhile it
+// keeps what the other screens asked of it (hidden or shown).
+class FooterView : public QWidget {
+public:
+    FooterView()
+    {
+        TutorialButton::whenShownChanges(this, [this] {
+            if (parentWidget())
+                setVisible(m_wanted);
+        });
+    }
+
+    void setVisible(bool visible) override
+    {
+        m_wanted = visible;
+        QWidget::setVisible(visible && !TutorialButton::isShownOn(window()));
+    }
+
+private:
+    bool m_wanted = false;
 };
 
 } // namespace
@@ -523,7 +547,7 @@ void QVAudioController::SetUpAudioFooter()
         return; // a player closed while paused leaves no footer
 
     const int h = QVAppShell::getDevice().screen_height();
-    auto *footer = new QWidget;
+    auto *footer = new FooterView;
     footer->setGeometry(0, Device::isVersion7OrLater() ? h - 40 : h - 20, 320, 44);
     paintBlack(footer, 1);
     platform::setViewTag(footer, kTagMiniPlayer);

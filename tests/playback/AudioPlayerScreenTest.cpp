@@ -6,6 +6,7 @@
 #include "platform/ui/ImageAssets.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewHelpers.h"
+#include "playback/QVRoutineViewController.h"
 #include "support/Touch.h"
 
 #include <QLabel>
@@ -431,6 +432,70 @@ TEST_F(AudioPlayerScreenTest, ClosingWhilePlayingLeavesTheFooterThatReopensThePl
     EXPECT_FALSE(footer());
     EXPECT_FALSE(player->view_footer());
     EXPECT_EQ(screen->tblTrackListingTable()->geometry().bottom() + 1, height);
+}
+
+// The footer lies on the window over every screen, right over the foot of a tutorial's "Ok, Got
+// It" button: while a tutorial shows, whichever came first, the footer gives way to it, so that a
+// finger on the button's lower part takes the next step; once the tutorial has gone, it is back.
+TEST_F(AudioPlayerScreenTest, FooterGivesWayToATutorialsButton)
+{
+    const QList<Excersises> tracks = downloadTracks(classId);
+    const struct {
+        const char *name;
+        // Lays a screen with a tutorial on the page tree, the footer on the window; answers it.
+        std::function<platform::ViewController *()> showTutorial;
+        int steps[2];
+    } cases[] = {
+        {"the routine's tutorial, then the footer",
+         [&]() -> platform::ViewController * {
+             defaults->setBool(qv::preferenceKey::RoutineTutorialShown, false);
+             openClass(classId)->syncButton()->click(); // the routine with its tutorial, the player over it
+             platform::ViewController *routine = navigation->topViewController();
+             controller()->closeAudio();
+             return routine;
+         },
+         {QVRoutineViewController::kTagTutorialOne, QVRoutineViewController::kTagTutorialTwo}},
+        {"the footer, then a class screen's tutorial",
+         [&]() -> platform::ViewController * {
+             showPlayer(tracks)->closeAudio();
+             defaults->setBool(qv::preferenceKey::ClassTutorialShown, false);
+             return openClass(classIds().at(1));
+         },
+         {QVClassViewController::kTagTutorialOne, QVClassViewController::kTagTutorialTwo}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<platform::ViewController> screen = c.showTutorial();
+        QPointer<QVAudioController> player = controller();
+        QPointer<QWidget> bar = footer();
+        ASSERT_TRUE(screen && player && bar);
+        ASSERT_TRUE(player->isPlaying());
+        for (const int step : c.steps) {
+            SCOPED_TRACE(step);
+            const QList<QWidget *> overlays = platform::subviewsWithTag(screen->view(), step);
+            ASSERT_EQ(overlays.size(), 1);
+            auto *ok = overlays.first()->findChild<platform::Button *>();
+            ASSERT_TRUE(ok);
+            const QRect okFrame = frameInWindow(ok);
+            const QPoint lowerPart(okFrame.center().x(), okFrame.bottom() - 2);
+            ASSERT_GE(lowerPart.y(), bar->y()) << "where the footer lies";
+            EXPECT_FALSE(bar->isVisibleTo(window.get()));
+
+            Touch::tap(window.get(), lowerPart);
+            flushDeletes();
+            EXPECT_TRUE(platform::subviewsWithTag(screen->view(), step).isEmpty());
+            EXPECT_EQ(player->view()->y(), height + 20) << "the player stays closed";
+        }
+        ASSERT_TRUE(bar);
+        EXPECT_TRUE(bar->isVisibleTo(window.get()));
+        Touch::tap(window.get(), QPoint(160, 540));
+        EXPECT_EQ(player->view()->y(), 0) << "the footer brings the player up";
+
+        delegate->setObj_QVAudioController(nullptr);
+        delete player.data();
+        navigation->setViewControllers({releases}, false);
+        flushDeletes();
+    }
 }
 
 // The class screen's menu and video button hide the footer.
