@@ -1,4 +1,5 @@
 #include "app/QVAppDelegate.h"
+#include "account/QVSettingsViewController.h"
 
 #include "core/api/QVAPIMapper.h"
 #include "app/BackgroundWatcher.h"
@@ -40,6 +41,7 @@
 
 
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 QVAppDelegate *g_shared = nullptr;
@@ -59,6 +61,18 @@ std::optional<QString> storedToken()
     if (token && token->isEmpty())
         return std::nullopt;
     return token;
+}
+
+// Takes the first screen of the kind off `stack`, from the root upwards.
+template <typename Screen>
+bool removeFirstOf(QList<platform::ViewController *> &stack)
+{
+    const auto it = std::find_if(stack.begin(), stack.end(),
+                                 [](platform::ViewController *page) { return qobject_cast<Screen *>(page) != nullptr; });
+    if (it == stack.end())
+        return false;
+    stack.erase(it);
+    return true;
 }
 } // namespace
 
@@ -458,6 +472,7 @@ void QVAppDelegate::showAudioPlayer(qint64 classId, int trackIndex, const QList<
             return;
         player->setRetainedExternally(true);
         m_audioController = player;
+        watchAudioController(player);
         player->setCurrentClassId(classIdText);
         player->setCurrent_index(trackIndex);
         player->setArrayTracks(arrayTracks);
@@ -490,6 +505,30 @@ void QVAppDelegate::CloseAudioPlayer()
     appWindow->addSubview(playerView);
     const int height = getDevice().screen_height();
     platform::Animator::shared().animate(playerView, QRect(0, height + 20, 320, height), kAudioPlayerMs);
+}
+
+void QVAppDelegate::watchAudioController(QVAudioControllerBase *player)
+{
+    if (player)
+        connect(player, &QVAudioControllerBase::classEnded, this, &QVAppDelegate::classDidEnd, Qt::UniqueConnection);
+}
+
+// At the end of a class the player closes, the first routine and the first settings screen leave
+// the page tree, and the class opened last comes back when the releases list is on top.
+void QVAppDelegate::classDidEnd()
+{
+    CloseAudioPlayer();
+    platform::NavigationController *navigation = navigationControllerWelcome();
+    if (!navigation)
+        return;
+    QList<platform::ViewController *> stack = navigation->viewControllers();
+    const bool routine = removeFirstOf<QVRoutineViewController>(stack);
+    const bool settings = removeFirstOf<QVSettingsViewController>(stack);
+    if (routine || settings)
+        navigation->setViewControllers(stack, false);
+    platform::ViewController *lastOpened = findClassScreen(currentPushedClassID());
+    if (lastOpened && qobject_cast<QVReleasesViewController *>(navigation->topViewController()))
+        navigation->push(lastOpened, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -607,6 +646,7 @@ QVAudioControllerBase *QVAppDelegate::obj_QVAudioController() const
 void QVAppDelegate::setObj_QVAudioController(QVAudioControllerBase *player)
 {
     m_audioController = player;
+    watchAudioController(player);
 }
 
 platform::LoaderOverlay *QVAppDelegate::activityIndicatorView() const

@@ -152,6 +152,8 @@ private:
     void autoLoginAnswered(const platform::Notification &notification);
     void watchApplicationState();
     void installPageTree(platform::NavigationController *navigationController);
+    void watchAudioController(QVAudioControllerBase *player);
+    void classDidEnd();
     int overlayTop() const;
     platform::Window *overlayWindow() const;
     static void letGo(platform::ViewController *controller);

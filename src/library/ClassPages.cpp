@@ -1,6 +1,5 @@
 #include "library/ClassPages.h"
 
-#include "core/common/ScreenKind.h"
 #include "core/services/SVReachability.h"
 #include "platform/ui/AlertView.h"
 
@@ -67,9 +66,7 @@ platform::ViewController *ClassPages::routine(const RoutineRequest &request)
 {
     if (routineFactory())
         return routineFactory()(request);
-    platform::ViewController *standIn = makeStandIn(QStringLiteral("Routine"), false);
-    qv::setStandsFor(standIn, "QVRoutineViewController");
-    return standIn;
+    return makeStandIn(QStringLiteral("Routine"), false);
 }
 
 platform::ViewController *ClassPages::video(const VideoRequest &request)

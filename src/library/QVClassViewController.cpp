@@ -2,7 +2,6 @@
 
 #include "core/common/QVAppShell.h"
 #include "core/common/QVAudioControllerBase.h"
-#include "core/common/ScreenKind.h"
 #include "core/common/StorageKeys.h"
 #include "core/services/SVAnalyticsService.h"
 #include "core/store/CoreDataManager.h"

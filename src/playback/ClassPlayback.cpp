@@ -2,7 +2,6 @@
 
 #include "core/common/NotificationNames.h"
 #include "core/common/QVAppShell.h"
-#include "core/common/ScreenKind.h"
 #include "core/services/SVAnalyticsService.h"
 #include "core/services/SVDurationService.h"
 #include "library/TrackFiles.h"
@@ -11,7 +10,6 @@
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioPlayerFactory.h"
 #include "platform/media/AudioSession.h"
-#include "platform/ui/NavigationController.h"
 
 #include <QWidget>
 #include <QFileInfo>
@@ -29,18 +27,6 @@ constexpr int kLabelTickMs = 1000;
 void record(const QString &event, const std::optional<QVariantMap> &properties = std::nullopt)
 {
     SVAnalyticsService::shared().track(event, properties);
-}
-
-// Takes the first controller of the kind off `stack`, from the root upwards.
-bool removeFirst(QList<platform::ViewController *> &stack, const char *className)
-{
-    for (qsizetype i = 0; i < stack.size(); ++i) {
-        if (qv::isScreen(stack.at(i), className)) {
-            stack.removeAt(i);
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -454,19 +440,6 @@ std::unique_ptr<platform::AudioPlayer> ClassPlayback::takePreloaded(const QStrin
 
 void ClassPlayback::endOfClass(const QString &trackNumber)
 {
-    if (QVAppShell *shell = QVAppShell::shared()) {
-        shell->CloseAudioPlayer();
-        if (platform::NavigationController *navigation = shell->navigationControllerWelcome()) {
-            QList<platform::ViewController *> stack = navigation->viewControllers();
-            const bool routine = removeFirst(stack, "QVRoutineViewController");
-            const bool settings = removeFirst(stack, "QVSettingsViewController");
-            if (routine || settings)
-                navigation->setViewControllers(stack, false);
-            platform::ViewController *lastOpened = shell->findClassScreen(shell->currentPushedClassID());
-            if (lastOpened && qv::isScreen(navigation->topViewController(), "QVReleasesViewController"))
-                navigation->push(lastOpened, true);
-        }
-    }
     platform::NotificationCenter::defaultCenter().post(note::CurrentTrackStopped,
                                                        QVariantMap{{key::ClassId, m_classId},
                                                                    {key::CurrentTrackId, QString::number(m_index)},

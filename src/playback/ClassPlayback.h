@@ -107,7 +107,8 @@ signals:
     void fileNotFound();
     // A member's previous or next changed the track.
     void trackChangedByMember();
-    // The class ended and the page tree was put back: the mini player is rebuilt.
+    // The last track ended and its stop was posted: the shell puts the page tree back, then the
+    // mini player is rebuilt.
     void classEnded();
 
 private:

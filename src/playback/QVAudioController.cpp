@@ -235,6 +235,8 @@ void QVAudioController::connectPlayback()
     connect(p, &ClassPlayback::firstPlayDone, this, [this] { blurBackground(); });
     connect(p, &ClassPlayback::fileNotFound, this, [this] { showFileNotFound(); });
     connect(p, &ClassPlayback::trackChangedByMember, this, [this] { showSwipeHint(); });
+    // The shell puts the page tree back first; the footer is rebuilt over the result.
+    connect(p, &ClassPlayback::classEnded, this, &QVAudioControllerBase::classEnded);
     connect(p, &ClassPlayback::classEnded, this, [this] { SetUpAudioFooter(); });
 }
 

@@ -5,6 +5,10 @@
 #include "core/common/QVAudioControllerBase.h"
 #include "app/QVRootViewController.h"
 #include "app/QVWelcomeViewController.h"
+#include "account/QVSettingsViewController.h"
+#include "library/QVClassViewController.h"
+#include "library/QVReleasesViewController.h"
+#include "playback/QVRoutineViewController.h"
 #include "core/services/SVConfigService.h"
 #include "core/store/CoreDataManager.h"
 #include "core/store/Excersises.h"
@@ -394,4 +398,64 @@ TEST_F(ShellFixture, ShowAudioPlayerStopsTheOldPlayerOnlyForAnotherClassOrTrack)
     EXPECT_EQ(made.at(2)->current_index(), 2);
 
     QVAppDelegate::setAudioControllerFactory({});
+}
+
+// The end of a class closes the player, takes the first routine and the first settings screen off
+// the page tree and opens the class opened last when the releases list is then on top.
+TEST_F(ShellFixture, TheEndOfAClassPutsThePageTreeBack)
+{
+    struct Case {
+        const char *name;
+        QStringList stack;    // above the releases screen: "class", "routine", "settings"
+        QStringList expected; // after the end, the releases screen included
+    };
+    const Case cases[] = {
+        {"routine and settings over the list", {"routine", "settings"}, {"releases", "class"}},
+        {"over the class screen", {"class", "routine", "settings"}, {"releases", "class"}},
+        {"two routines", {"routine", "settings", "routine"}, {"releases", "routine"}},
+        {"nothing to take off", {}, {"releases", "class"}},
+    };
+    launchedBefore();
+    launch();
+    platform::NavigationController *tree = delegate->navigationControllerWelcome();
+    ASSERT_NE(tree, nullptr);
+    auto *player = new FakeAudioController;
+    delegate->setObj_QVAudioController(player);
+    const int height = QVAppDelegate::getDevice().screen_height();
+    auto *releases = new QVReleasesViewController;
+    auto *classScreen = new QVClassViewController;
+    classScreen->setCurrentClassId(15);
+    delegate->addClassScreen(classScreen, 15);
+    delegate->setCurrentPushedClassID(15);
+    const auto names = [&](const QList<platform::ViewController *> &stack) {
+        QStringList out;
+        for (platform::ViewController *screen : stack)
+            out << (screen == releases                                        ? "releases"
+                    : screen == classScreen                                   ? "class"
+                    : qobject_cast<QVRoutineViewController *>(screen)  ? "routine"
+                    : qobject_cast<QVSettingsViewController *>(screen) ? "settings"
+                                                                              : "other");
+        return out;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<platform::ViewController *> stack{releases};
+        for (const QString &name : c.stack) {
+            if (name == "class")
+                stack << classScreen;
+            else if (name == "routine")
+                stack << new QVRoutineViewController;
+            else
+                stack << new QVSettingsViewController;
+        }
+        tree->setViewControllers(stack, false);
+
+        emit player->classEnded();
+        EXPECT_EQ(names(tree->viewControllers()), c.expected);
+        EXPECT_EQ(player->view()->geometry(), QRect(0, height + 20, 320, height));
+        tree->setViewControllers({releases}, false);
+        flushDeletes();
+    }
+    delegate->setObj_QVAudioController(nullptr);
+    delete player;
 }

@@ -2,7 +2,9 @@
 // hint, video button and mini-player footer, on players that play on virtual time.
 #include "support/PlaybackFixture.h"
 
+#include "account/QVSettingsViewController.h"
 #include "platform/ui/GifView.h"
+#include "playback/QVRoutineViewController.h"
 #include "platform/ui/ImageAssets.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewHelpers.h"
@@ -71,7 +73,7 @@ TEST_F(AudioPlayerScreenTest, SyncButtonOfADownloadedClassPlaysItTrackByTrack)
     screen->syncButton()->click();
     QVAudioController *player = controller();
     ASSERT_TRUE(player);
-    EXPECT_TRUE(qv::isScreen(navigation->topViewController(), "QVRoutineViewController"));
+    EXPECT_TRUE(qobject_cast<QVRoutineViewController *>(navigation->topViewController()));
     EXPECT_EQ(player->view()->parentWidget(), window.get());
     EXPECT_EQ(player->view()->geometry(), QRect(0, 0, 320, height));
     EXPECT_EQ(takeTimeline(), (QStringList{"CURRENT-TRACK-STOPPED 0", "TRACK-PLAY-STARTED 0"}));
@@ -107,10 +109,8 @@ TEST_F(AudioPlayerScreenTest, AClassPlayedToItsEndBringsTheMemberBackToTheClass)
         players->setDuration(trackFile(classId, track), double(*track.track_time));
     QPointer<QVClassViewController> screen = openClass(classId);
     delegate->setCurrentPushedClassID(classId);
-    auto *routine = new platform::ViewController;
-    qv::setStandsFor(routine, "QVRoutineViewController");
-    auto *settings = new platform::ViewController;
-    qv::setStandsFor(settings, "QVSettingsViewController");
+    auto *routine = new QVRoutineViewController;
+    auto *settings = new QVSettingsViewController;
     navigation->setViewControllers({releases, routine, settings}, false);
     takeTimeline();
 

@@ -2,9 +2,9 @@
 
 #include "support/ClassScreenFixture.h"
 
-#include "core/common/ScreenKind.h"
 #include "core/common/StorageKeys.h"
 #include "library/ClassPages.h"
+#include "library/QVReleasesViewController.h"
 #include "platform/media/AudioPlayerFactory.h"
 #include "playback/QVAudioController.h"
 #include "support/FakeAudioPlayerFactory.h"
@@ -52,8 +52,8 @@ private:
 // The class screens of ClassScreenFixture with the real playback screens as the application
 // installs them (the routine screen's tutorial already seen): the delegate makes
 // QVAudioController, whose platform players are doubles on virtual time (unless realAudio() says
-// otherwise), and the track rows open QVRoutineViewController. The releases stand-in counts as
-// the releases screen. Every playback notice and analytics event goes into one timeline, in order:
+// otherwise), and the track rows open QVRoutineViewController. The page tree's root is a real
+// QVReleasesViewController. Every playback notice and analytics event goes into one timeline, in order:
 //   "TRACK-PLAY-STARTED 0", "CURRENT-TRACK-CHANGED 1", "CURRENT-TRACK-STOPPED 2/3" (track index
 //   / track number, when one is given), "AUDIO-MINIMIZED", "AUDIO_PLAYED", ...
 class PlaybackFixture : public ClassScreenFixture {
@@ -66,7 +66,10 @@ protected:
         auto router = std::make_unique<TimelineAnalyticsRouter>(&timeline);
         analytics = router.get();
         platform::AnalyticsRouter::install(std::move(router));
-        qv::setStandsFor(releases, "QVReleasesViewController");
+        // The real releases screen as the root: the shell tells it apart at the end of a class.
+        auto *list = new QVReleasesViewController;
+        navigation->setViewControllers({list}, false);
+        releases = list;
         platform::UserDefaults::shared().setBool(qv::preferenceKey::RoutineTutorialShown, true);
         QVAppDelegate::installPlaybackScreens();
         if (realAudio()) {

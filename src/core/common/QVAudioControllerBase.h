@@ -29,4 +29,9 @@ public:
     virtual bool isPlaying() const { return false; }
     // Pauses a playing track, or plays a paused one.
     virtual void playOrPause() {}
+
+signals:
+    // The last track of the class ended. The shell, which knows every screen, closes the player
+    // and puts the page tree back; the mini player is rebuilt after it.
+    void classEnded();
 };
