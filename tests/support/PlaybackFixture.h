@@ -66,7 +66,9 @@ protected:
         auto router = std::make_unique<TimelineAnalyticsRouter>(&timeline);
         analytics = router.get();
         platform::AnalyticsRouter::install(std::move(router));
-        // The real releases screen as the root: the shell tells it apart at the end of a class.
+        // The real releases screen as the root (its tutorial already seen): the shell tells it apart
+        // at the end of a class.
+        platform::UserDefaults::shared().setBool(qv::preferenceKey::ReleasesTutorialShown, true);
         auto *list = new QVReleasesViewController;
         navigation->setViewControllers({list}, false);
         releases = list;
