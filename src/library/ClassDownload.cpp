@@ -17,6 +17,17 @@
 #include <QUrl>
 #include <algorithm>
 
+namespace {
+
+// Text of any kind ("text/html; charset=utf-8", "TEXT/plain") is never a track's audio.
+bool isTextType(const QString &contentType)
+{
+    const QString type = contentType.section(QLatin1Char(';'), 0, 0).trimmed();
+    return type.startsWith(QLatin1String("text/"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 ClassDownload::ClassDownload(QObject *parent)
     : QObject(parent)
 {
@@ -275,6 +286,13 @@ bool ClassDownload::downloadBarShouldAccept(platform::DownloadBar *bar, int http
 {
     if (!isCurrent(bar))
         return false;
+    // An error page sent as a success (a proxy's, a captive portal's) is no track: the run fails
+    // on it rather than store a page the player cannot play.
+    if (isTextType(bar->contentType())) {
+        QV_LOG("a track of class %lld came as %s, not audio", m_classId,
+               qPrintable(bar->contentType().left(100)));
+        return false;
+    }
     const SpaceTest space = spaceFor(std::max<qint64>(expectedLength, 0), 0);
     if (expectedLength >= 0 && !space.fits) {
         m_refusedForSpace = space;
@@ -312,7 +330,8 @@ void ClassDownload::downloadBarFailed(platform::DownloadBar *bar, const QString 
     fail(error);
 }
 
-// Only a whole, successful answer with room for it is a track; otherwise the run ends here.
+// Only a whole, non-empty, successful answer with room for it is a track; otherwise the run ends
+// here.
 bool ClassDownload::answerIsTrack(int httpStatus, qint64 receivedLength, qint64 expectedLength, qint64 alreadyOnDisk)
 {
     if (httpStatus < 200 || httpStatus > 299) {
@@ -321,6 +340,10 @@ bool ClassDownload::answerIsTrack(int httpStatus, qint64 receivedLength, qint64 
     }
     if (expectedLength >= 0 && receivedLength < expectedLength) {
         fail(QStringLiteral("%1 of %2 bytes").arg(receivedLength).arg(expectedLength));
+        return false;
+    }
+    if (receivedLength <= 0) {
+        fail(QStringLiteral("an empty answer"));
         return false;
     }
     const SpaceTest space = spaceFor(receivedLength, alreadyOnDisk);

@@ -87,7 +87,8 @@ public:
                                      int httpStatus, qint64 expectedLength) override;
     void downloadBarFailed(platform::DownloadBar *bar, const QString &error) override;
     // Refuses a track whose announced length does not fit the free space before its body is
-    // written, so the disk is never filled to the brim.
+    // written, so the disk is never filled to the brim, and an answer of a text type (an error
+    // page), which fails the run.
     bool downloadBarShouldAccept(platform::DownloadBar *bar, int httpStatus, qint64 expectedLength) override;
 
     // Largest track answer kept, from the configuration's "track_max_mb" (500 MB without it).
@@ -116,8 +117,9 @@ signals:
     // The run stopped before the class was complete and can be resumed; `title` and `message`
     // say why for an alert (empty when the member chose it, answering the cellular warning).
     void halted(const QString &title, const QString &message);
-    // A transfer failed (no connection, a dropped or incomplete answer, an error status): the
-    // class's download is over and what it stored should go.
+    // A transfer failed (no connection, a dropped or incomplete answer, an error status, an empty
+    // answer or a text page instead of audio): the class's download is over and what it stored
+    // should go.
     void failed(const QString &reason);
 
 private:

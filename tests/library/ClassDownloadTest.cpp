@@ -107,6 +107,8 @@ TEST_F(ClassDownloadTest, FaultyTrackAnswersFailTheDownloadAndRemoveTheClass)
     };
     const Case cases[] = {
         {"404 with a body", sample::Script{.status = 404, .body = "<html>Not Found</html>", .contentType = "text/html"}, 0},
+        {"200 with an empty body", sample::Script{.status = 200, .body = "", .contentType = "audio/wav"}, 0},
+        {"200 with an error page", sample::Script{.status = 200, .body = "<html/>", .contentType = "text/html"}, 0},
         {"dropped mid-track", sample::Script{.dropAfterBytes = 2000}, 0},
         {"stalled past the time-out", sample::Script{.stallAfterBytesMs = 20000}, 1000},
     };
