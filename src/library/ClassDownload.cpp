@@ -177,6 +177,18 @@ void ClassDownload::continueDownloaLingTraksWithNextTrackID()
 void ClassDownload::finishRun()
 {
     m_finishWaitsForCommits = false;
+    // The class's tracks may have changed since the run began (a refresh): it is complete only
+    // when every track it has now is stored, so the run goes on over the list it has now.
+    if (m_trackSource) {
+        const QList<Excersises> now = m_trackSource();
+        if (!TrackFiles::allTracksPresent(m_classId, now)) {
+            QV_LOG("the tracks of class %lld changed during its download; going on with them", m_classId);
+            m_tracks = now;
+            m_index = 0; // the stored ones are passed over
+            checkNetWork();
+            return;
+        }
+    }
     m_isDownLoading = false;
     const double now = platform::Clock::shared().monotonicSeconds();
     const double duration = m_startSeconds ? now - *m_startSeconds : 0.0;

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -43,6 +44,12 @@ public:
     // Starts, or resumes after a halt, the run over `tracks` (the class's tracks in order) from
     // currentDownLoadingIndex(), fetching only the tracks that have no file yet.
     void start(qint64 classId, const QList<Excersises> &tracks);
+    // The class's tracks as they are now (the store's, for the class screen). A refresh may
+    // change them while the run goes on: before the run counts the class complete it asks here,
+    // and goes on over this list while any of its tracks has no file. Without a source the list
+    // the run was started with decides.
+    using TrackSource = std::function<QList<Excersises>()>;
+    void setTrackSource(TrackSource source) { m_trackSource = std::move(source); }
     // Ends the run quietly: the transfer is cancelled and its partial file removed, and no signal
     // follows. Tracks already received are kept.
     void stop();
@@ -63,7 +70,8 @@ public:
     // The class of the current or last run.
     qint64 classId() const { return m_classId; }
     // The track being fetched, or to be fetched next; only moves forward, except back to a track
-    // whose file could not be stored.
+    // whose file could not be stored, and back to the start when the run goes on over the class's
+    // changed tracks (setTrackSource).
     int currentDownLoadingIndex() const { return m_index; }
     // Tracks whose bodies arrived and whose files are still being put in place.
     int pendingCommits() const { return int(m_pendingCommits.size()); }
@@ -111,8 +119,8 @@ signals:
     // The track at `index` did not reach the disk (no room, or its file could not be written);
     // halted() follows.
     void trackNotStored(int index);
-    // Every track has its file. `durationSeconds`: since the first track announced after the last
-    // completion or failure, pauses included.
+    // Every track of the class has its file. `durationSeconds`: since the first track announced
+    // after the last completion or failure, pauses included.
     void finished(double durationSeconds);
     // The run stopped before the class was complete and can be resumed; `title` and `message`
     // say why for an alert (empty when the member chose it, answering the cellular warning).
@@ -161,6 +169,7 @@ private:
 
     qint64 m_classId = 0;
     QList<Excersises> m_tracks;
+    TrackSource m_trackSource;
     int m_index = 0;
     bool m_isDownLoading = false;
     bool m_warnsOnCellular = false;
