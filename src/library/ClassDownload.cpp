@@ -17,6 +17,17 @@
 #include <QUrl>
 #include <algorithm>
 
+namespace {
+
+// Text of any kind ("text/html; charset=utf-8", "TEXT/plain") is never a track's audio.
+bool isTextType(const QString &contentType)
+{
+    const QString type = contentType.section(QLatin1Char(';'), 0, 0).trimmed();
+    return type.startsWith(QLatin1String("text/"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 ClassDownload::ClassDownload(QObject *parent)
     : QObject(parent)
 {
@@ -166,6 +177,18 @@ void ClassDownload::continueDownloaLingTraksWithNextTrackID()
 void ClassDownload::finishRun()
 {
     m_finishWaitsForCommits = false;
+    // The class's tracks may have changed since the run began (a refresh): it is complete only
+    // when every track it has now is stored, so the run goes on over the list it has now.
+    if (m_trackSource) {
+        const QList<Excersises> now = m_trackSource();
+        if (!TrackFiles::allTracksPresent(m_classId, now)) {
+            QV_LOG("the tracks of class %lld changed during its download; going on with them", m_classId);
+            m_tracks = now;
+            m_index = 0; // the stored ones are passed over
+            checkNetWork();
+            return;
+        }
+    }
     m_isDownLoading = false;
     const double now = platform::Clock::shared().monotonicSeconds();
     const double duration = m_startSeconds ? now - *m_startSeconds : 0.0;
@@ -275,6 +298,13 @@ bool ClassDownload::downloadBarShouldAccept(platform::DownloadBar *bar, int http
 {
     if (!isCurrent(bar))
         return false;
+    // An error page sent as a success (a proxy's, a captive portal's) is no track: the run fails
+    // on it rather than store a page the player cannot play.
+    if (isTextType(bar->contentType())) {
+        QV_LOG("a track of class %lld came as %s, not audio", m_classId,
+               qPrintable(bar->contentType().left(100)));
+        return false;
+    }
     const SpaceTest space = spaceFor(std::max<qint64>(expectedLength, 0), 0);
     if (expectedLength >= 0 && !space.fits) {
         m_refusedForSpace = space;
@@ -312,7 +342,8 @@ void ClassDownload::downloadBarFailed(platform::DownloadBar *bar, const QString 
     fail(error);
 }
 
-// Only a whole, successful answer with room for it is a track; otherwise the run ends here.
+// Only a whole, non-empty, successful answer with room for it is a track; otherwise the run ends
+// here.
 bool ClassDownload::answerIsTrack(int httpStatus, qint64 receivedLength, qint64 expectedLength, qint64 alreadyOnDisk)
 {
     if (httpStatus < 200 || httpStatus > 299) {
@@ -321,6 +352,10 @@ bool ClassDownload::answerIsTrack(int httpStatus, qint64 receivedLength, qint64 
     }
     if (expectedLength >= 0 && receivedLength < expectedLength) {
         fail(QStringLiteral("%1 of %2 bytes").arg(receivedLength).arg(expectedLength));
+        return false;
+    }
+    if (receivedLength <= 0) {
+        fail(QStringLiteral("an empty answer"));
         return false;
     }
     const SpaceTest space = spaceFor(receivedLength, alreadyOnDisk);

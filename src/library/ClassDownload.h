@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -43,6 +44,12 @@ public:
     // Starts, or resumes after a halt, the run over `tracks` (the class's tracks in order) from
     // currentDownLoadingIndex(), fetching only the tracks that have no file yet.
     void start(qint64 classId, const QList<Excersises> &tracks);
+    // The class's tracks as they are now (the store's, for the class screen). A refresh may
+    // change them while the run goes on: before the run counts the class complete it asks here,
+    // and goes on over this list while any of its tracks has no file. Without a source the list
+    // the run was started with decides.
+    using TrackSource = std::function<QList<Excersises>()>;
+    void setTrackSource(TrackSource source) { m_trackSource = std::move(source); }
     // Ends the run quietly: the transfer is cancelled and its partial file removed, and no signal
     // follows. Tracks already received are kept.
     void stop();
@@ -63,7 +70,8 @@ public:
     // The class of the current or last run.
     qint64 classId() const { return m_classId; }
     // The track being fetched, or to be fetched next; only moves forward, except back to a track
-    // whose file could not be stored.
+    // whose file could not be stored, and back to the start when the run goes on over the class's
+    // changed tracks (setTrackSource).
     int currentDownLoadingIndex() const { return m_index; }
     // Tracks whose bodies arrived and whose files are still being put in place.
     int pendingCommits() const { return int(m_pendingCommits.size()); }
@@ -87,7 +95,8 @@ public:
                                      int httpStatus, qint64 expectedLength) override;
     void downloadBarFailed(platform::DownloadBar *bar, const QString &error) override;
     // Refuses a track whose announced length does not fit the free space before its body is
-    // written, so the disk is never filled to the brim.
+    // written, so the disk is never filled to the brim, and an answer of a text type (an error
+    // page), which fails the run.
     bool downloadBarShouldAccept(platform::DownloadBar *bar, int httpStatus, qint64 expectedLength) override;
 
     // Largest track answer kept, from the configuration's "track_max_mb" (500 MB without it).
@@ -110,14 +119,15 @@ signals:
     // The track at `index` did not reach the disk (no room, or its file could not be written);
     // halted() follows.
     void trackNotStored(int index);
-    // Every track has its file. `durationSeconds`: since the first track announced after the last
-    // completion or failure, pauses included.
+    // Every track of the class has its file. `durationSeconds`: since the first track announced
+    // after the last completion or failure, pauses included.
     void finished(double durationSeconds);
     // The run stopped before the class was complete and can be resumed; `title` and `message`
     // say why for an alert (empty when the member chose it, answering the cellular warning).
     void halted(const QString &title, const QString &message);
-    // A transfer failed (no connection, a dropped or incomplete answer, an error status): the
-    // class's download is over and what it stored should go.
+    // A transfer failed (no connection, a dropped or incomplete answer, an error status, an empty
+    // answer or a text page instead of audio): the class's download is over and what it stored
+    // should go.
     void failed(const QString &reason);
 
 private:
@@ -159,6 +169,7 @@ private:
 
     qint64 m_classId = 0;
     QList<Excersises> m_tracks;
+    TrackSource m_trackSource;
     int m_index = 0;
     bool m_isDownLoading = false;
     bool m_warnsOnCellular = false;

@@ -340,6 +340,14 @@ void QVClassViewController::okGotItForLearnTwo()
 void QVClassViewController::connectDownload()
 {
     ClassDownload *run = m_download;
+    // The class is complete only when the tracks the store has for it now are all stored; the
+    // list follows the store, so that the rows match the run.
+    run->setTrackSource([this] {
+        getTracksFromLocalDB();
+        if (m_tblTrackListingTable)
+            m_tblTrackListingTable->reloadData();
+        return m_arrayTracks;
+    });
     connect(run, &ClassDownload::cellularConfirmationNeeded, this, &QVClassViewController::showCellularWarning);
     connect(run, &ClassDownload::trackStarted, this, [this](int index) {
         rotateImageInProgressView();

@@ -17,6 +17,10 @@
 #include <QLabel>
 #include <QPainter>
 
+// The loader keeps and decodes photos no larger than this screen shows them.
+static_assert(QVG_M_ShowDetailedViewController::kPhotoPixels.width() <= ImageLoader::kMaxSide
+              && QVG_M_ShowDetailedViewController::kPhotoPixels.height() <= ImageLoader::kMaxSide);
+
 namespace {
 
 const QColor kTeal(72, 156, 160);

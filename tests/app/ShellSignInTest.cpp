@@ -1,9 +1,14 @@
-// Start-up and return to the foreground with a stored session, against a local server.
+// Start-up and return to the foreground with a stored session, and the sign-in form, against a
+// local server.
 #include "support/ShellFixture.h"
+
+#include "ShellJourney.h"
 
 #include "SampleServer.h"
 #include "app/QVMenuController.h"
 #include "app/QVRootViewController.h"
+#include "app/QVWelcomeViewController.h"
+#include "core/store/CoreDataManager.h"
 #include "core/common/NotificationNames.h"
 #include "library/QVReleasesViewController.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -13,6 +18,9 @@
 #include "support/Fetch.h"
 #include "support/Wait.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -176,4 +184,73 @@ TEST_F(ShellSignInTest, HomePageAgainReusesTheReleasesScreenWithoutARefresh)
     ASSERT_TRUE(testsupport::runPostedEvents());
     testsupport::fetch(QUrl(server.url(QStringLiteral("after-the-home-page"))));
     EXPECT_EQ(countRequests(server, "GET", "m/qz/releases"), 1);
+}
+
+namespace {
+
+constexpr const char *kBeyond64Bits = "18446744073709551617";
+
+// The sample releases answer with a number that fits no 64-bit integer as the id of a class of
+// programme 4, as the id of one track and as the total time of the class `plainValueClass`.
+QByteArray releasesWithNumbersBeyond64Bits(const sample::SampleServer &server, int plainValueClass)
+{
+    const QJsonValue big(QStringLiteral("@big@"));
+    QJsonObject root = QJsonDocument::fromJson(server.catalogue().releasesJson(server.baseUrl())).object();
+    QJsonArray programmes = root.value(QStringLiteral("releases")).toArray();
+    for (qsizetype p = 0; p < programmes.size(); ++p) {
+        QJsonObject programme = programmes[p].toObject();
+        if (programme.value(QStringLiteral("id")).toInt() != 4)
+            continue;
+        QJsonArray classes = programme.value(QStringLiteral("list")).toArray();
+        for (qsizetype c = 0; c < classes.size(); ++c) {
+            QJsonObject aClass = classes[c].toObject();
+            if (aClass.value(QStringLiteral("id")).toInt() != plainValueClass)
+                continue;
+            aClass.insert(QStringLiteral("total_time"), big);
+            QJsonArray routines = aClass.value(QStringLiteral("routines")).toArray();
+            routines.append(
+                QJsonObject{{QStringLiteral("track_id"), big}, {QStringLiteral("name"), QStringLiteral("lost")}});
+            aClass.insert(QStringLiteral("routines"), routines);
+            classes[c] = aClass;
+        }
+        classes.prepend(
+            QJsonObject{{QStringLiteral("id"), big}, {QStringLiteral("name"), QStringLiteral("Unreadable")}});
+        programme.insert(QStringLiteral("list"), classes);
+        programmes[p] = programme;
+    }
+    root.insert(QStringLiteral("releases"), programmes);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact).replace("\"@big@\"", kBeyond64Bits);
+}
+
+using ShellSignInFormTest = ShellJourneyFixture;
+
+} // namespace
+
+// One unreadable number in the releases answer leaves out what it identifies, and only that: the
+// member signed in on the form reaches the releases and the menu with every good class.
+TEST_F(ShellSignInFormTest, ReleasesWithANumberBeyond64BitsStillReachTheMenu)
+{
+    const int plainValueClass = api.catalogue().findProgramme(4)->classes.first().id;
+    sample::Script answer;
+    answer.body = releasesWithNumbersBeyond64Bits(api, plainValueClass);
+    ASSERT_TRUE(answer.body.contains(kBeyond64Bits));
+    api.script(QStringLiteral("m/qz/releases"), answer);
+
+    launch(api.apiHost());
+    auto *welcome = waitForTop<QVWelcomeViewController>();
+    ASSERT_NE(welcome, nullptr);
+    signIn(welcome, api.instructor());
+
+    auto *releases = waitForTop<QVReleasesViewController>();
+    ASSERT_NE(releases, nullptr);
+    EXPECT_EQ(shownClasses(releases), newestFirst(api, 4));
+    ASSERT_NE(delegate->obj_QVMenuController(), nullptr);
+    EXPECT_EQ(delegate->obj_QVMenuController()->view()->geometry().top(), 0);
+
+    CoreDataManager &store = CoreDataManager::instance();
+    const QList<Classes> found =
+        store.findWhere<Classes>(StoreFilter::equals(QStringLiteral("id"), QString::number(plainValueClass)));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_FALSE(found[0].total_time.has_value());
+    EXPECT_EQ(store.excersises_in_class(found[0]).size(), api.catalogue().findClass(plainValueClass)->trackIds.size());
 }

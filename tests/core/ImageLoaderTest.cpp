@@ -218,11 +218,12 @@ TEST_F(ImageLoaderTest, RefusedOrBrokenPicturesAreNeitherShownNorStored)
         EXPECT_TRUE(cachedFiles().isEmpty());
     }
 
-    // Just within both bounds: shown.
+    // Just within both bounds: shown (a large one no larger than the loader keeps pictures).
     reader->set(QStringLiteral("http://pictures.test/fine.jpg"), jpeg + QByteArray(20 * 1024 * 1024 - jpeg.size(), '\0'));
     EXPECT_EQ(imageOf(load(QStringLiteral("http://pictures.test/fine.jpg"))).size(), QSize(8, 8));
     reader->set(QStringLiteral("http://pictures.test/large.png"), monoPng(8000, 5000));
-    EXPECT_EQ(imageOf(load(QStringLiteral("http://pictures.test/large.png"))).size(), QSize(8000, 5000));
+    EXPECT_EQ(imageOf(load(QStringLiteral("http://pictures.test/large.png"))).size(),
+              QSize(ImageLoader::kMaxSide, ImageLoader::kMaxSide * 5 / 8));
 }
 
 TEST_F(ImageLoaderTest, StoredFileThatDoesNotDecodeIsFetchedAgain)

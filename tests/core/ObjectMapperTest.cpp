@@ -263,6 +263,32 @@ TEST_F(ObjectMapperTest, IdsBeyond32And53BitsNeverCollideWithOthers)
               QStringLiteral("far"));
 }
 
+// A number beyond a 64-bit integer's or a double's range, or a text with an unpaired surrogate, is
+// no value: the key counts as missing (Classes go back to no value, other entities keep what is
+// stored), never as a rounded number or a mangled text.
+TEST_F(ObjectMapperTest, UnreadableValuesCountAsMissing)
+{
+    ASSERT_TRUE(releases(R"({"releases": [{"id": 4, "name": "Power", "list": [{"id": 1, "name": "Up", "total_time": 60,
+        "routines": [{"track_id": 3, "name": "Squats", "track_time": 200}]}]}]})")
+                    .success);
+    const MappingResult again = releases(R"({"releases": [{"id": 4, "name": 18446744073709551617, "list": [{"id": 1,
+        "name": 1e400, "total_time": 18446744073709551617, "routines": [{"track_id": 3, "name": "\ud800",
+        "track_time": 123456789012345678901234567890}, {"track_id": 18446744073709551617, "name": "gone"}]}]}]})");
+    ASSERT_TRUE(again.success) << qPrintable(again.error);
+    EXPECT_EQ(again.skippedCount, 1);
+
+    const QList<Programs> programs = store->findAll<Programs>();
+    ASSERT_EQ(programs.size(), 1);
+    EXPECT_EQ(programs[0].program_name, QStringLiteral("Power"));
+    const Classes aClass = classNamed("1");
+    EXPECT_TRUE(aClass.name.isNull());
+    EXPECT_FALSE(aClass.total_time.has_value());
+    const QList<Excersises> tracks = store->excersises_in_class(aClass);
+    ASSERT_EQ(tracks.size(), 1);
+    EXPECT_EQ(tracks[0].name, QStringLiteral("Squats"));
+    EXPECT_EQ(tracks[0].track_time, 200);
+}
+
 TEST_F(ObjectMapperTest, MarkingAStaleCopyNotDownloadedKeepsWhatAMappingStoredSince)
 {
     ASSERT_TRUE(releases(R"({"releases": [{"id": 4, "list": [{"id": 7, "name": "R90", "downloaded": 1}]}]})").success);
@@ -720,7 +746,27 @@ INSTANTIATE_TEST_SUITE_P(
             true, 1, 1, 1},
         AnswerCase{"hugeNumbers", R"({"releases": [{"id": 1e300, "list": [{"id": 1}]}, {"id": -0.0},
             {"id": 4, "list": [{"id": 1, "total_time": 1e300}]}]})", 200, true, 1, 1},
-        AnswerCase{"numberTooLargeForJson", R"({"releases": [{"id": 1e400}]})", 200, false, 0, 0},
+        // A value spelled well that cannot be held (a number that fits no 64-bit integer or double,
+        // a text with an unpaired surrogate) never fails the answer: as an id it leaves its object
+        // out, elsewhere it counts as missing.
+        AnswerCase{"unreadableIdsAmongGoodObjects", R"({"releases": [{"id": 1e400, "list": [{"id": 1}]},
+            {"id": 18446744073709551617}, {"id": 4, "list": [{"id": 18446744073709551617}, {"id": "\ud800"},
+            {"id": 1, "routines": [{"track_id": 18446744073709551617}, {"track_id": -9223372036854775809},
+            {"track_id": -1e400}, {"track_id": 5, "steps": [{"id": 1.8e308}, {"id": 2}]}]}, {"id": -18446744073709551617},
+            {"id": 2}]}]})",
+            200, true, 1, 2, 1},
+        AnswerCase{"unreadableValuesAmongGoodClasses", withClasses(R"([{"id": 1, "name": 18446744073709551617,
+            "description": "a\udc00b", "status": "\ud800\ud800", "total_time": 123456789012345678901234567890,
+            "no_of_plays": -9223372036854775809, "tracks_count": -0,
+            "release_date": 1e400, "updated_at": 18446744073709551617, "pre_chore": -1e400, "sync_to_mobile": -0.0,
+            "artwork": 1e400, "routines": [{"track_id": 3, "track_time": 1.8e308, "name": 1e99999999999999999999,
+            "steps": 1e400, "blocks": [{"name": "a", "time": 18446744073709551617}]}]}, {"id": 2}])"), 200, true, 1, 2,
+            1},
+        AnswerCase{"unreadableNumberAtTheKeyPath", R"({"releases": 1e400})", 200, false, 0, 0},
+        // Malformed numbers and escapes are no JSON: the answer cannot be read.
+        AnswerCase{"malformedNumber", withClasses(R"([{"id": 2, "total_time": 01}])"), 200, false, 0, 0},
+        AnswerCase{"malformedExponent", withClasses(R"([{"id": 2, "total_time": 1e+}])"), 200, false, 0, 0},
+        AnswerCase{"malformedEscape", withClasses(R"([{"id": 2, "name": "\u12"}])"), 200, false, 0, 0},
         // What is not a positive whole number within 64 bits identifies nothing: rounded, wrapped or
         // read as 1 it would update another object.
         AnswerCase{"programIdNotAnId", R"({"releases": [{"id": true, "list": [{"id": 1}]}, {"id": 4.5}, {"id": "4x"}]})",
@@ -730,7 +776,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"classIdZeroOrNegative", withClasses(R"([{"id": 0}, {"id": -3}, {"id": "-3"}, {"id": "0"}])"), 200,
             true, 1, 0},
         AnswerCase{"classIdBeyond64Bits", withClasses(R"([{"id": 9223372036854775808}, {"id": "9223372036854775808"},
-            {"id": 1e19}, {"id": "99999999999999999999"}])"), 200, true, 1, 0},
+            {"id": 1e19}, {"id": "99999999999999999999"}, {"id": 18446744073709551617}, {"id": -9223372036854775809},
+            {"id": 1e400}])"), 200, true, 1, 0},
         AnswerCase{"classIdText", withClasses(R"([{"id": "abc"}, {"id": "12abc"}, {"id": "0x1F"}, {"id": "+5"},
             {"id": "1 2"}, {"id": "../5"}])"), 200, true, 1, 0},
         AnswerCase{"classIdNumericText", withClasses(R"([{"id": "123"}, {"id": 123}, {"id": " 123 "}])"), 200, true, 1, 1},
@@ -741,9 +788,6 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"trackIdsAbove32Bits", withTracks(R"([{"track_id": 1}, {"track_id": 4294967297},
             {"track_id": "4294967297"}, {"track_id": 9007199254740993}, {"track_id": 9007199254740992}])"), 200, true, 1,
             1, 4},
-        // Like a number beyond a double's range: the answer cannot be read.
-        AnswerCase{"integerBeyond64Bits", withClasses(R"([{"id": 2, "total_time": 123456789012345678901234567890}])"),
-            200, false, 0, 0},
         // Nesting is walked without recursion; only objects are mapped.
         AnswerCase{"deepNestingUnderAnUnmappedKey", nested("other", 100000), 200, true, 1, 0},
         AnswerCase{"deepNestingAsTheClasses", nested("list", 100000), 200, true, 1, 0},

@@ -262,6 +262,10 @@ TEST_F(ClassDownloadRunTest, FaultyAnswersFailTheRun)
     };
     const Case cases[] = {
         {"404 with a body", sample::Script{.status = 404, .body = "<html>Not Found</html>", .contentType = "text/html"}, 0},
+        {"200 with an empty body", sample::Script{.status = 200, .body = "", .contentType = "audio/wav"}, 0},
+        {"200 with an error page",
+         sample::Script{.status = 200, .body = "<html>Try later</html>", .contentType = "text/html; charset=UTF-8"}, 0},
+        {"200 with plain text", sample::Script{.status = 200, .body = "try later", .contentType = "Text/Plain"}, 0},
         {"dropped mid-track", sample::Script{.dropAfterBytes = 2000}, 0},
         {"stalled past the time-out", sample::Script{.stallAfterBytesMs = 20000}, 16000},
     };

@@ -107,6 +107,8 @@ TEST_F(ClassDownloadTest, FaultyTrackAnswersFailTheDownloadAndRemoveTheClass)
     };
     const Case cases[] = {
         {"404 with a body", sample::Script{.status = 404, .body = "<html>Not Found</html>", .contentType = "text/html"}, 0},
+        {"200 with an empty body", sample::Script{.status = 200, .body = "", .contentType = "audio/wav"}, 0},
+        {"200 with an error page", sample::Script{.status = 200, .body = "<html/>", .contentType = "text/html"}, 0},
         {"dropped mid-track", sample::Script{.dropAfterBytes = 2000}, 0},
         {"stalled past the time-out", sample::Script{.stallAfterBytesMs = 20000}, 1000},
     };
@@ -153,6 +155,37 @@ TEST_F(ClassDownloadTest, FaultyTrackAnswersFailTheDownloadAndRemoveTheClass)
         EXPECT_TRUE(screen.isNull());
         time.reset();
     }
+}
+
+// A refresh that gives the class another track while it downloads: the class is complete only once
+// that track is stored as well, and the screen lists it.
+TEST_F(ClassDownloadTest, TrackAddedToTheClassMidRunIsFetchedBeforeTheClassIsComplete)
+{
+    const int classId = classIds().at(0);
+    const QList<int> tracks = trackIds(classId);
+    int added = 0;
+    for (auto it = server->catalogue().tracks.cbegin(); it != server->catalogue().tracks.cend() && !added; ++it)
+        if (!tracks.contains(it.key()))
+            added = it.key();
+    ASSERT_NE(added, 0);
+    QPointer<QVClassViewController> screen = openClass(classId);
+    screen->syncButton()->click();
+    ASSERT_TRUE(screen->isTransferring());
+
+    sample::Catalogue refreshed = server->catalogue();
+    for (sample::Programme &programme : refreshed.programmes)
+        for (sample::WorkoutClass &aClass : programme.classes)
+            if (aClass.id == classId)
+                aClass.trackIds.append(added);
+    storeReleases(refreshed.releasesJson(server->baseUrl()));
+
+    ASSERT_TRUE(waitFor([&] { return screen->isAllTracksDownLoaded() || !alerts().isEmpty(); }));
+    EXPECT_TRUE(alerts().isEmpty());
+    EXPECT_EQ(folderEntries(classId), names(QList<int>(tracks) << added));
+    EXPECT_EQ(screen->arrayTracks().size(), tracks.size() + 1);
+    EXPECT_TRUE(screen->isClassComplete());
+    EXPECT_EQ(seenNames().count(QStringLiteral("DOWNLOAD-COMPLETED")), 1);
+    EXPECT_EQ(seenNames().last(), QStringLiteral("DOWNLOAD-COMPLETED"));
 }
 
 // A callback of a transfer that is no longer the screen's is ignored; a body shorter than

@@ -1,4 +1,5 @@
 // The grip and movement detail: its slideshow on virtual time, swipes, dots and photo fetches.
+#include "support/Pictures.h"
 #include "support/ReferenceScreenFixture.h"
 #include "support/Touch.h"
 
@@ -8,6 +9,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewHelpers.h"
 
+#include <QImageReader>
 #include <QLabel>
 
 using testsupport::flushDeletes;
@@ -173,6 +175,46 @@ TEST_F(DetailScreenTest, PhotoThatKeepsFailingIsTriedThreeTimesAndLeavesAnEmptyV
 
     time->advance(5000);
     expectShowing(2);
+}
+
+// A large photo is decoded no larger than the detail shows it, whether it is fetched or comes from
+// the store at its own size (as earlier versions kept it, then stored again at the smaller size),
+// and still shows.
+TEST_F(DetailScreenTest, LargePhotoIsDecodedAtMostAtTheSizeShown)
+{
+    const QSize large(4000, 2500);
+    const QColor blue(20, 60, 200);
+    const QString photo = QStringLiteral("media/grips/1020.jpg"); // grip 2's first photo
+    const int bound = ImageLoader::kMaxSide;
+    auto expectBoundedAndShown = [&](const QString &address) {
+        expectShowing(0);
+        const QSize stored = QImageReader(ImageLoader::cachePath(address)).size();
+        EXPECT_TRUE(stored.isValid() && stored.width() <= bound && stored.height() <= bound)
+            << stored.width() << " x " << stored.height();
+        const QColor shown = detail->grops_movementsImage()->image().pixelColor(320, 200);
+        EXPECT_LE(std::abs(shown.blue() - blue.blue()) + std::abs(shown.red() - blue.red()), 16)
+            << shown.name().toStdString();
+    };
+
+    // Fetched: a JPEG is scaled while it is decoded.
+    api.script(photo, sample::Script{.body = testsupport::pictureBytes(large, blue), .contentType = "image/jpeg"});
+    openDetail(kThreePhotos);
+    ASSERT_TRUE(detail);
+    const QString address = detail->photosUrlArray().value(0);
+    ASSERT_TRUE(address.contains(photo));
+    expectBoundedAndShown(address);
+    detail->closeButtonFunction();
+    flushDeletes();
+    settle();
+
+    // Stored at its own size; the server has it no more.
+    QImage own(large, QImage::Format_RGB32);
+    own.fill(blue);
+    ASSERT_TRUE(own.save(ImageLoader::cachePath(address), "PNG"));
+    api.script(photo, sample::Script{.status = 404});
+    detail = openRow(kThreePhotos);
+    ASSERT_TRUE(detail);
+    expectBoundedAndShown(address);
 }
 
 struct DetailLayoutCase {

@@ -215,6 +215,7 @@ TEST_F(DownloadBarTest, ErrorStatusIsHandedOverWithItsBody)
     EXPECT_FALSE(delegate.error.has_value());
     EXPECT_EQ(delegate.status, 404);
     EXPECT_EQ(delegate.body.value_or(QByteArray()), QByteArray("<html>Not Found</html>"));
+    EXPECT_EQ(bar.contentType(), QStringLiteral("text/html")); // the caller judges it too
 }
 
 TEST_F(DownloadBarTest, FailuresAreReportedOnceAndNeverAsABody)

@@ -15,6 +15,7 @@
 #include <QTime>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <simdjson.h>
 #include <sqlite3.h>
@@ -232,27 +233,112 @@ template <class T> T take(simdjson::simdjson_result<T> &&result)
 
 // A JSON scalar as read from the answer; lists and objects are only told apart.
 struct Json {
-    enum Kind : quint8 { Missing, Null, Bool, Integer, Unsigned, Double, String, Object, Array } kind = Missing;
+    // Unreadable: a value the answer spells well but that cannot be held (see readScalar).
+    enum Kind : quint8 { Missing, Null, Bool, Integer, Double, String, Unreadable, Object, Array } kind = Missing;
     bool boolean = false;
     qint64 integer = 0;
-    quint64 unsignedInteger = 0;
     double number = 0;
     std::string_view text; // in the parser's string buffer, valid for the whole mapping
 
-    bool isNumber() const { return kind == Integer || kind == Unsigned || kind == Double; }
-    double toDouble() const
-    {
-        return kind == Integer ? double(integer) : kind == Unsigned ? double(unsignedInteger) : number;
-    }
+    bool isNumber() const { return kind == Integer || kind == Double; }
+    double toDouble() const { return kind == Integer ? double(integer) : number; }
     QString toQString() const { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 };
+
+// Whether `token` is a number as JSON spells it: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+// (blanks may follow, as the parser hands tokens over).
+bool isJsonNumber(std::string_view token)
+{
+    size_t i = 0;
+    const auto digitsFrom = [&](size_t from) {
+        while (i < token.size() && token[i] >= '0' && token[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    if (i < token.size() && token[i] == '-')
+        ++i;
+    if (i < token.size() && token[i] == '0')
+        ++i;
+    else if (!digitsFrom(i))
+        return false;
+    if (i < token.size() && token[i] == '.' && !digitsFrom(++i))
+        return false;
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+            ++i;
+        if (!digitsFrom(i))
+            return false;
+    }
+    return token.find_first_not_of(" \t\n\r", i) == std::string_view::npos;
+}
+
+// Whether `token` is a string as JSON spells it: quoted, every escape one of \" \\ \/ \b \f \n \r
+// \t or \u and four hex digits (blanks may follow).
+bool isJsonString(std::string_view token)
+{
+    if (token.empty() || token[0] != '"')
+        return false;
+    for (size_t i = 1; i < token.size(); ++i) {
+        if (token[i] == '"')
+            return token.find_first_not_of(" \t\n\r", i + 1) == std::string_view::npos;
+        if (token[i] != '\\')
+            continue;
+        if (++i == token.size())
+            return false;
+        if (token[i] == 'u') {
+            for (int hex = 0; hex < 4; ++hex)
+                if (++i == token.size() || !std::isxdigit(static_cast<unsigned char>(token[i])))
+                    return false;
+        } else if (std::string_view("\"\\/bfnrt").find(token[i]) == std::string_view::npos) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Reads a number or a text. An integer within 64 bits is read exactly, any other number as a
+// double. What the answer spells well but cannot be held — an integer beyond 64 bits, a number
+// beyond a double's range (18446744073709551617, 1e400), a text with an unpaired surrogate
+// ("\ud800") — is Unreadable: one such value costs its object or attribute, not the whole
+// answer. A malformed one throws.
+void readScalar(od::value &value, od::json_type type, Json &json)
+{
+    simdjson::error_code error = simdjson::SUCCESS;
+    if (type == od::json_type::string) {
+        json.kind = Json::String;
+        error = value.get_string().get(json.text);
+    } else {
+        od::number_type number = od::number_type::floating_point_number;
+        error = value.get_number_type().get(number);
+        if (!error && number == od::number_type::signed_integer) {
+            int64_t integer = 0;
+            json.kind = Json::Integer;
+            error = value.get_int64().get(integer);
+            json.integer = integer;
+        } else if (!error && number == od::number_type::unsigned_integer) {
+            error = simdjson::INCORRECT_TYPE; // 2^63 and above: beyond every id and number column
+        } else if (!error) {
+            json.kind = Json::Double;
+            error = value.get_double().get(json.number);
+        }
+    }
+    if (!error)
+        return;
+    const std::string_view token = value.raw_json_token();
+    if (!(type == od::json_type::string ? isJsonString(token) : isJsonNumber(token)))
+        throw simdjson::simdjson_error(error);
+    json = Json();
+    json.kind = Json::Unreadable;
+}
 
 // Reads a value of the answer. Scalars are read whole (a malformed one throws, and the answer
 // fails); of a list or an object only its kind is noted, and it is skipped unless mapped.
 Json read(od::value value)
 {
     Json json;
-    switch (value.type().value()) {
+    const od::json_type type = value.type().value();
+    switch (type) {
     case od::json_type::null:
         if (!value.is_null().value())
             throw simdjson::simdjson_error(simdjson::N_ATOM_ERROR);
@@ -262,26 +348,9 @@ Json read(od::value value)
         json.kind = Json::Bool;
         json.boolean = value.get_bool().value();
         break;
-    case od::json_type::number: {
-        od::number_type type;
-        if (value.get_number_type().get(type)) { // an integer beyond 64 bits: read as a double
-            json.kind = Json::Double;
-            json.number = value.get_double().value();
-        } else if (type == od::number_type::signed_integer) {
-            json.kind = Json::Integer;
-            json.integer = value.get_int64().value();
-        } else if (type == od::number_type::unsigned_integer) {
-            json.kind = Json::Unsigned;
-            json.unsignedInteger = value.get_uint64().value();
-        } else {
-            json.kind = Json::Double;
-            json.number = value.get_double().value();
-        }
-        break;
-    }
+    case od::json_type::number:
     case od::json_type::string:
-        json.kind = Json::String;
-        json.text = value.get_string().value();
+        readScalar(value, type, json);
         break;
     case od::json_type::object:
         json.kind = Json::Object;
@@ -318,7 +387,7 @@ bool parseId(const Json &value, qint64 &out)
         return parseIdDouble(value.number, out);
     case Json::String:
         return parseIdText(value.toQString(), out);
-    default: // beyond the signed range, true, false, null, lists and objects
+    default: // unreadable, true, false, null, lists and objects
         return false;
     }
 }
@@ -526,6 +595,8 @@ public:
         if (values[0].kind == Json::Missing || values[0].kind == Json::Null
             || !convert(values[0], mapping.identification.type, key) || (key.kind == Cell::Text && key.str().empty())
             || (mapping.scopeColumn && !scope)) {
+            if (values[0].kind == Json::Unreadable)
+                QV_LOG("Left out an object of %s: its identification cannot be read", mapping.entity);
             ++result_.skippedCount;
             return std::nullopt;
         }

@@ -36,10 +36,12 @@ bool ImageCache::isFetchable(const QString &address)
     return platform::HttpClient::isFetchable(QUrl(address));
 }
 
-QImage ImageCache::decode(QIODevice *device, int maxSide)
+QImage ImageCache::decode(QIODevice *device, int maxSide, QSize *ownSize)
 {
     QImageReader reader(device);
     const QSize size = reader.size();
+    if (ownSize)
+        *ownSize = size;
     if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPixels) {
         if (size.isValid())
             QV_LOG("refused a picture of %d x %d pixels", size.width(), size.height());
@@ -92,7 +94,7 @@ bool ImageCache::fileExists(const QString &name) const
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-QImage ImageCache::imageFromFile(const QString &name) const
+QImage ImageCache::imageFromFile(const QString &name, QSize *ownSize) const
 {
     const QString path = filePath(name);
     if (path.isEmpty())
@@ -101,7 +103,7 @@ QImage ImageCache::imageFromFile(const QString &name) const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     // Our own PNG: bounded by its pixels, not by the download limit.
-    return decode(&file, m_options.storedMaxSide);
+    return decode(&file, m_options.storedMaxSide, ownSize);
 }
 
 bool ImageCache::saveImage(const QString &name, const QByteArray &png) const
@@ -121,9 +123,14 @@ QImage ImageCache::loadNow(const QString &address) const
 {
     const QString name = cacheName(address);
     if (fileExists(name)) {
-        const QImage stored = imageFromFile(name);
-        if (!stored.isNull())
+        QSize ownSize;
+        const QImage stored = imageFromFile(name, &ownSize);
+        if (!stored.isNull()) {
+            // Kept larger than it is used: stored again at its size, so the large decode happens once.
+            if (stored.size() != ownSize)
+                saveImage(name, pngData(stored));
             return stored;
+        }
         QV_LOG("a stored picture in %s does not decode; fetching it again", qPrintable(m_options.folder));
     }
     return fetchAndStore(address);

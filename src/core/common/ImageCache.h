@@ -44,8 +44,9 @@ public:
     static bool isFetchable(const QString &address);
 
     // The picture in `device`, or null when it is none or has more than kMaxPixels. Scaled down
-    // while decoding to fit a square of `maxSide` pixels when maxSide > 0.
-    static QImage decode(QIODevice *device, int maxSide = 0);
+    // while decoding to fit a square of `maxSide` pixels when maxSide > 0. `ownSize`, when
+    // given, receives the picture's own size.
+    static QImage decode(QIODevice *device, int maxSide = 0, QSize *ownSize = nullptr);
     // The same for downloaded bytes, refused whole past kMaxDownloadBytes.
     static QImage decodeDownloaded(const QByteArray &data, int maxSide = 0);
     static QByteArray pngData(const QImage &image);
@@ -54,14 +55,16 @@ public:
     // The file of a cache name; empty for anything that is not one.
     QString filePath(const QString &name) const;
     bool fileExists(const QString &name) const;
-    // The picture of the file; null when it is missing or does not decode.
-    QImage imageFromFile(const QString &name) const;
+    // The picture of the file, scaled down to fit the stored size; null when it is missing or
+    // does not decode. `ownSize`, when given, receives the size the file holds.
+    QImage imageFromFile(const QString &name, QSize *ownSize = nullptr) const;
     // Writes the file whole or not at all (the folder is made when missing).
     bool saveImage(const QString &name, const QByteArray &png) const;
 
     // Blocking, never on the main thread: the stored picture of the address, else a fetch (up to
     // `tries`) that is stored. Null when nothing could be had. A stored file that does not decode
-    // is fetched again and replaced.
+    // is fetched again and replaced; one larger than the stored size (kept by an earlier
+    // version) is stored again at that size.
     QImage loadNow(const QString &address) const;
 
     using Done = std::function<void(const QImage &image)>;

@@ -15,7 +15,7 @@ ImageLoader::ImageLoader(const QString &imageURL, QObject *handler, Action actio
 ImageCache &ImageLoader::cache()
 {
     // Never destroyed: a load may still end while the process shuts down.
-    static ImageCache *loaderCache = new ImageCache({kFolder, 1, 0, 0});
+    static ImageCache *loaderCache = new ImageCache({kFolder, 1, kMaxSide, 0});
     return *loaderCache;
 }
 

@@ -20,12 +20,16 @@ public:
     static inline const QString kImageKey = QStringLiteral("image");
     static inline const QString kImageNameKey = QStringLiteral("imagename");
     static inline const QString kFolder = QStringLiteral("ImageCache");
+    // Pictures are decoded and kept at most this many pixels a side: the largest any screen
+    // shows them (the detail's 320 × 200-point photo at twice its points). A 40-megapixel photo
+    // would otherwise cost some 160 MB at every showing.
+    static constexpr int kMaxSide = 640;
 
     using Action = std::function<void(const QVariantMap &result)>;
 
     // `size`, when valid, is the size in pixels the picture is handed over at (scaled on the
     // background, so that a large picture costs the main thread nothing); the stored copy
-    // keeps the picture's own size.
+    // is the picture scaled down to fit kMaxSide.
     ImageLoader(const QString &imageURL, QObject *handler, Action action, const QSize &size = {});
 
     // Starts the load and returns at once.

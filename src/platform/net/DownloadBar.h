@@ -52,6 +52,9 @@ public:
 
     virtual QUrl url() const = 0;
     virtual bool isRunning() const = 0;
+    // The answer's Content-Type as sent ("text/html; charset=utf-8"); empty until its headers
+    // arrive, or when it has none.
+    virtual QString contentType() const = 0;
     // -1 until the answer announces a size.
     virtual qint64 expectedLength() const = 0;
     virtual qint64 receivedLength() const = 0;

@@ -112,6 +112,7 @@ void QtDownloadBar::onMetaData()
         return;
     m_answered = true;
     m_expectedLength = NetworkAccess::announcedLength(m_reply);
+    m_contentType = QString::fromLatin1(m_reply->rawHeader("Content-Type")).trimmed();
     if (m_expectedLength > m_maximumLength) {
         failTooLarge(BoundedReplyBody::announcedTooLargeError(m_expectedLength, m_maximumLength));
         return;

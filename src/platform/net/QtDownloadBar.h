@@ -33,6 +33,7 @@ public:
     bool refusedByDelegate() const override { return m_refusedByDelegate; }
     QUrl url() const override { return m_url; }
     bool isRunning() const override { return !m_done; }
+    QString contentType() const override { return m_contentType; }
     qint64 expectedLength() const override { return m_expectedLength; }
     qint64 receivedLength() const override { return m_received; }
     double percentComplete() const override { return m_percent; }
@@ -72,6 +73,7 @@ private:
     qint64 m_received = 0;
     qint64 m_writeBackFrom = 0; // bytes of the file whose disk writes were started
     qint64 m_expectedLength = -1;
+    QString m_contentType;
     double m_percent = 0.0;
     bool m_done = false;
 };
