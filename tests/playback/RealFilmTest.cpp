@@ -151,3 +151,27 @@ TEST_F(RealFilmTest, ANetworkChangeWhilePlayingClosesIt)
 }
 
 } // namespace
+
+// Qt's media statuses as the film's load state: only a stall is one; buffering with enough to go
+// on plays.
+TEST(QtFilmPlayerLoadState, FollowsQtsMediaStatus)
+{
+    using platform::FilmPlayer;
+    using Status = QMediaPlayer::MediaStatus;
+    struct Case {
+        Status status;
+        std::optional<FilmPlayer::LoadState> state;
+    };
+    const FilmPlayer::LoadState ready = FilmPlayer::LoadStatePlayable | FilmPlayer::LoadStatePlaythroughOK;
+    for (const Case &c : {
+             Case{QMediaPlayer::NoMedia, FilmPlayer::LoadStateUnknown},
+             Case{QMediaPlayer::LoadingMedia, FilmPlayer::LoadStateUnknown},
+             Case{QMediaPlayer::LoadedMedia, ready},
+             Case{QMediaPlayer::BufferingMedia, FilmPlayer::LoadStatePlayable},
+             Case{QMediaPlayer::BufferedMedia, ready},
+             Case{QMediaPlayer::StalledMedia, FilmPlayer::LoadStateStalled},
+             Case{QMediaPlayer::EndOfMedia, std::nullopt},  // told as the end of the film
+             Case{QMediaPlayer::InvalidMedia, std::nullopt}, // told as an error
+         })
+        EXPECT_EQ(platform::QtFilmPlayer::loadStateFor(c.status), c.state) << c.status;
+}

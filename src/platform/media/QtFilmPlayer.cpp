@@ -214,38 +214,47 @@ void QtFilmPlayer::restartAfterStreamError()
     m_player->play();
 }
 
+std::optional<FilmPlayer::LoadState> QtFilmPlayer::loadStateFor(QMediaPlayer::MediaStatus status)
+{
+    switch (status) {
+    case QMediaPlayer::NoMedia:
+    case QMediaPlayer::LoadingMedia:
+        return LoadStateUnknown;
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::BufferedMedia:
+        return LoadStatePlayable | LoadStatePlaythroughOK;
+    case QMediaPlayer::BufferingMedia:
+        // Buffering, with enough to go on: the film plays.
+        return LoadStatePlayable;
+    case QMediaPlayer::StalledMedia:
+        return LoadStateStalled;
+    case QMediaPlayer::EndOfMedia:
+    case QMediaPlayer::InvalidMedia:
+        break;
+    }
+    return std::nullopt;
+}
+
 void QtFilmPlayer::mediaStatusChanged()
 {
     const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
     if (m_resumeAtMs > 0 && (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)) {
         m_player->setPosition(std::exchange(m_resumeAtMs, qint64(0)));
     }
-    LoadState state = m_loadState;
-    switch (m_player->mediaStatus()) {
-    case QMediaPlayer::NoMedia:
-    case QMediaPlayer::LoadingMedia:
-        state = LoadStateUnknown;
-        break;
-    case QMediaPlayer::LoadedMedia:
-    case QMediaPlayer::BufferedMedia:
-        state = LoadStatePlayable | LoadStatePlaythroughOK;
-        break;
-    case QMediaPlayer::BufferingMedia:
-    case QMediaPlayer::StalledMedia:
-        state = LoadStateStalled;
-        break;
-    case QMediaPlayer::EndOfMedia:
-        endReached(FinishReason::Ended, {});
-        return;
-    case QMediaPlayer::InvalidMedia:
-        endReached(FinishReason::Error, m_player->errorString().isEmpty() ? QStringLiteral("The film cannot be played.")
-                                                                          : m_player->errorString());
+    const std::optional<LoadState> state = loadStateFor(status);
+    if (!state) {
+        if (status == QMediaPlayer::EndOfMedia)
+            endReached(FinishReason::Ended, {});
+        else
+            endReached(FinishReason::Error, m_player->errorString().isEmpty()
+                                                ? QStringLiteral("The film cannot be played.")
+                                                : m_player->errorString());
         return;
     }
-    if (state == m_loadState)
+    if (*state == m_loadState)
         return;
-    m_loadState = state;
-    emit loadStateChanged(state);
+    m_loadState = *state;
+    emit loadStateChanged(m_loadState);
 }
 
 void QtFilmPlayer::endReached(FinishReason reason, const QString &description)

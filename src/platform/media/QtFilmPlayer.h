@@ -2,12 +2,13 @@
 
 #include "platform/media/FilmPlayer.h"
 
+#include <QMediaPlayer>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class QAudioOutput;
 class QGraphicsVideoItem;
-class QMediaPlayer;
 
 namespace platform {
 
@@ -33,6 +34,10 @@ public:
     double duration() const override;
     LoadState loadState() const override { return m_loadState; }
     PlaybackState playbackState() const override;
+
+    // The load state Qt's media status tells; none for the ends (end of media, invalid media),
+    // which are told as finishes.
+    static std::optional<LoadState> loadStateFor(QMediaPlayer::MediaStatus status);
 
     // Frames the pipeline handed to the view so far (the benchmark and tests wait on it).
     int framesArrived() const { return m_framesArrived; }
