@@ -13,6 +13,7 @@
 #include "platform/ui/LoaderOverlay.h"
 #include "support/FakeAudioRouteSource.h"
 #include "support/FakeFilmPlayer.h"
+#include "support/RealFilmPlayerFactory.h"
 #include "Catalogue.h"
 
 #include <QDir>
@@ -409,6 +410,24 @@ TEST_F(RealPreviewFilmTest, StreamsTheSampleServersFilm)
     QTest::mouseClick(screen->closeButton(), Qt::LeftButton);
     expectClosedCleanly(screen);
     EXPECT_TRUE(alertsShown().isEmpty());
+}
+
+// A server that sends the film's headers and then nothing: within the player's load time-out
+// the screen closes with the error alert, leaving no loader.
+TEST_F(RealPreviewFilmTest, AServerThatSendsNothingAfterTheHeadersClosesWithTheError)
+{
+    start();
+    sample::Script silent;
+    silent.stallAfterBytesMs = 10 * testsupport::kWaitTimeoutMs; // until the server stops
+    api.script(sample::previewFilmPath(), silent);
+    testsupport::RealFilmPlayerFactory::install(1500);
+    QTest::mouseClick(openRegisterForm()->previewFilmButton(), Qt::LeftButton);
+    ASSERT_TRUE(filmScreen());
+    EXPECT_EQ(loadersShowing(), 1);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !alertsShown().isEmpty(); }));
+    EXPECT_EQ(alertsShown(), QStringList{"Error|The film is taking too long to load.|OK"});
+    EXPECT_FALSE(filmScreen());
+    EXPECT_EQ(loadersShowing(), 0);
 }
 
 } // namespace

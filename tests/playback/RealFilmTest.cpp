@@ -5,6 +5,8 @@
 #include "core/common/UtilityClass.h"
 #include "platform/media/QtFilmPlayer.h"
 #include "platform/ui/LoaderOverlay.h"
+#include "support/RealFilmPlayerFactory.h"
+#include "support/Touch.h"
 
 #include <QDir>
 #include <QImage>
@@ -148,6 +150,36 @@ TEST_F(RealFilmTest, ANetworkChangeWhilePlayingClosesIt)
     EXPECT_FALSE(film);
     ASSERT_TRUE(testsupport::runPostedEvents());
     EXPECT_TRUE(eventsNamed("VIDEO_PLAYED").isEmpty());
+}
+
+// A server that sends the film's headers and then nothing: the loader does not keep the member
+// from the close button for longer than the player's load time-out, which ends the film with
+// the error alert.
+TEST_F(RealFilmTest, AServerThatSendsNothingAfterTheHeadersLeavesAWayOut)
+{
+    const Excersises first = storedTracks(classId).first();
+    sample::Script silent;
+    silent.stallAfterBytesMs = 10 * testsupport::kWaitTimeoutMs; // until the server stops
+    server->script(server->catalogue().findTrack(int(*first.track_id))->videoPath(), silent);
+    testsupport::RealFilmPlayerFactory::install(1500);
+
+    QVVideoPlayerViewController *screen = openFilmFromClassScreen(classId);
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(UtilityClass::activityIndicatorView()->isShowing());
+    ASSERT_TRUE(testsupport::waitFor([&] { return !alerts().isEmpty(); }));
+    EXPECT_EQ(alerts().first().title, "Error");
+    EXPECT_EQ(alerts().first().message, "The film is taking too long to load.");
+    EXPECT_FALSE(UtilityClass::activityIndicatorView()->isShowing());
+    EXPECT_FALSE(screen->isMoviePlaying());
+    answerAlert("OK");
+
+    // A finger on the film brings the bars back if they went, then one on the close button.
+    if (screen->isMenusHidden())
+        Touch::tap(window.get(), QPoint(160, 300));
+    ASSERT_TRUE(testsupport::waitFor([&] { return screen->topBar()->x() == 275; }));
+    QWidget *close = screen->closeButton();
+    Touch::tap(window.get(), close->mapTo(window.get(), close->rect().center()));
+    EXPECT_FALSE(filmScreen());
 }
 
 } // namespace

@@ -18,8 +18,9 @@ namespace platform {
 //   loadStateChanged   how far loading stands: playable, able to play through, stalled
 //   playbackStateChanged
 //   finished           once per end of a run: the end of the film, an error (with its
-//                      description), or stop() while it played or was paused. The receiver may
-//                      destroy the player; a destroyed player tells nothing more.
+//                      description; a film that has nothing to show for too long is one), or
+//                      stop() while it played or was paused. The receiver may destroy the
+//                      player; a destroyed player tells nothing more.
 class FilmPlayer : public QObject {
     Q_OBJECT
 public:

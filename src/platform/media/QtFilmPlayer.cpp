@@ -70,10 +70,11 @@ void probeFrameConversionOnce()
 }
 } // namespace
 
-QtFilmPlayer::QtFilmPlayer(const QUrl &url)
+QtFilmPlayer::QtFilmPlayer(const QUrl &url, int loadTimeoutMs)
     : m_url(url), m_output(std::make_unique<QAudioOutput>()), m_player(std::make_unique<QMediaPlayer>()),
-      m_view(new FilmView)
+      m_view(new FilmView), m_loadTimeoutMs(loadTimeoutMs)
 {
+    connect(&m_loadTimer, &Timer::timeout, this, [this] { giveUpLoading(); });
     probeFrameConversionOnce();
     m_item = m_view->item();
     m_player->setAudioOutput(m_output.get());
@@ -154,6 +155,7 @@ void QtFilmPlayer::play()
     startRun();
     m_runGoing = true;
     m_player->play();
+    watchLoading();
 }
 
 void QtFilmPlayer::pause()
@@ -169,6 +171,7 @@ void QtFilmPlayer::stop()
     m_player->stop();
     if (going)
         endReached(FinishReason::ClosedByUser, {});
+    m_loadTimer.stop(); // a stopped film waits for nothing
 }
 
 double QtFilmPlayer::currentPlaybackTime() const
@@ -254,12 +257,30 @@ void QtFilmPlayer::mediaStatusChanged()
     if (*state == m_loadState)
         return;
     m_loadState = *state;
+    watchLoading();
     emit loadStateChanged(m_loadState);
+}
+
+void QtFilmPlayer::watchLoading()
+{
+    const bool waiting = m_runGoing && !m_endTold && !m_loadState.testFlag(LoadStatePlayable);
+    if (!waiting)
+        m_loadTimer.stop();
+    else if (!m_loadTimer.isActive())
+        m_loadTimer.start(m_loadTimeoutMs, false);
+}
+
+void QtFilmPlayer::giveUpLoading()
+{
+    QV_LOG("no picture to go on for %d ms: the film is given up", m_loadTimeoutMs);
+    endReached(FinishReason::Error, QStringLiteral("The film is taking too long to load."));
+    m_player->stop(); // what might still come is not wanted now
 }
 
 void QtFilmPlayer::endReached(FinishReason reason, const QString &description)
 {
     m_runGoing = false;
+    m_loadTimer.stop();
     if (m_endTold)
         return;
     m_endTold = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Timer.h"
 #include "platform/media/FilmPlayer.h"
 
 #include <QMediaPlayer>
@@ -17,10 +18,15 @@ class FilmView;
 // The real film player: QMediaPlayer (GStreamer backend, see pinMediaBackend()) streaming into a
 // QGraphicsVideoItem, turned a quarter turn in a QGraphicsView. The item paints through QPainter,
 // so the film also renders on the offscreen platform, and grab() of the view shows the frame.
+// A run that has no picture to go on (loading, or stalled) for `loadTimeoutMs` is given up:
+// the pipeline stops and the run ends with an error, so that a server that sends nothing never
+// keeps a screen waiting.
 class QtFilmPlayer : public FilmPlayer {
     Q_OBJECT
 public:
-    explicit QtFilmPlayer(const QUrl &url);
+    static constexpr int kLoadTimeoutMs = 20000;
+
+    explicit QtFilmPlayer(const QUrl &url, int loadTimeoutMs = kLoadTimeoutMs);
     ~QtFilmPlayer() override;
 
     QUrl url() const override { return m_url; }
@@ -53,6 +59,9 @@ private:
     void endReached(FinishReason reason, const QString &description);
     void startRun();
     void restartAfterStreamError();
+    // Runs the load time-out while a run waits for a picture, and stops it otherwise.
+    void watchLoading();
+    void giveUpLoading();
 
     const QUrl m_url;
     std::unique_ptr<QAudioOutput> m_output; // before the player: the player goes first
@@ -67,6 +76,8 @@ private:
     int m_framesArrived = 0;
     bool m_restarted = false;   // a film gets one new start after a failed stream
     qint64 m_resumeAtMs = 0;
+    const int m_loadTimeoutMs;
+    Timer m_loadTimer;
 };
 
 } // namespace platform
