@@ -3,9 +3,11 @@
 #include "support/FilmPlayerFixture.h"
 
 #include "core/common/UtilityClass.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/LoaderOverlay.h"
 #include "platform/ui/ViewHelpers.h"
 #include "support/Touch.h"
+#include "support/VirtualAnimationTime.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +15,12 @@
 
 using namespace filmtest;
 using FinishReason = platform::FilmPlayer::FinishReason;
+
+// Readable frames in failures.
+inline void PrintTo(const QRect &r, std::ostream *out)
+{
+    *out << "QRect(" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ")";
+}
 
 namespace {
 
@@ -482,6 +490,58 @@ TEST_F(VideoPlayerTest, TheRouteButtonFollowsTheOutputs)
 } // namespace
 
 namespace {
+
+// The bars slide on the animator's own timing: a tap while a slide is under way (a double tap,
+// a tap during the automatic hide) still leaves them exactly shown or exactly hidden.
+TEST_F(VideoPlayerTest, BarsEndShownOrHiddenWhenATapComesDuringASlide)
+{
+    QVVideoPlayerViewController *screen = openPlaying();
+    ASSERT_TRUE(screen);
+    const QRect top = screen->topBar()->geometry();
+    const QRect bottom = screen->bottomBar()->geometry();
+    platform::Animator::shared().setInstant(false);
+    testsupport::VirtualAnimationTime animations;
+    const auto tap = [&] { Touch::tap(screen->overlay(), QPoint(160, 300)); };
+    const auto slide = [&] {
+        advance(QVVideoPlayerViewController::kBarsDelayMs);
+        animations.advance(QVVideoPlayerViewController::kBarsMoveMs + 50);
+    };
+    const auto expectBars = [&](bool hidden) {
+        EXPECT_EQ(screen->isMenusHidden(), hidden);
+        EXPECT_EQ(screen->topBar()->geometry(), hidden ? top.translated(50, 0) : top);
+        EXPECT_EQ(screen->bottomBar()->geometry(), hidden ? bottom.translated(-50, 0) : bottom);
+    };
+
+    // The automatic hide at 2 s slides them away; a tap half-way brings them back.
+    advance(QVVideoPlayerViewController::kAutoHideMs + QVVideoPlayerViewController::kBarsDelayMs);
+    animations.advance(QVVideoPlayerViewController::kBarsMoveMs / 2);
+    ASSERT_GT(screen->topBar()->x(), top.x()) << "the hide is under way";
+    ASSERT_LT(screen->topBar()->x(), top.x() + 50) << "the hide is under way";
+    tap();
+    slide();
+    {
+        SCOPED_TRACE("a tap during the automatic hide");
+        expectBars(false);
+    }
+
+    tap();
+    tap();
+    slide();
+    {
+        SCOPED_TRACE("a double tap on shown bars");
+        expectBars(false);
+    }
+
+    tap();
+    slide();
+    tap();
+    tap();
+    slide();
+    {
+        SCOPED_TRACE("a double tap on hidden bars");
+        expectBars(true);
+    }
+}
 
 // A film screen that never comes up (the root screen already presents another) leaves no
 // footer hidden behind it.

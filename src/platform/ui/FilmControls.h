@@ -72,7 +72,8 @@ private:
 
 // The two bars along the long edges of a film screen: they slide `kShift` points off the screen
 // (after a short delay, then a short move) and back. A tap toggles them only strictly between
-// the bars' margins (50 < x < 270); the automatic hide leaves hidden bars where they are.
+// the bars' margins (50 < x < 270); the automatic hide leaves hidden bars where they are. Each
+// slide goes to the bars' shown or hidden place, wherever a slide under way has left them.
 class FilmBars {
 public:
     static constexpr int kShift = 50;
@@ -81,17 +82,20 @@ public:
     static constexpr int kTapZoneFrom = 50;
     static constexpr int kTapZoneTo = 270;
 
+    // The bars, at their shown places.
     void set(QObject *context, QWidget *top, QWidget *bottom);
     bool isHidden() const { return m_hidden; }
     void tap(QPoint at);
     void autoHide();
 
 private:
-    void move(int shift);
+    void slide();
 
     QPointer<QObject> m_context;
     QPointer<QWidget> m_top;
     QPointer<QWidget> m_bottom;
+    QRect m_topShown;
+    QRect m_bottomShown;
     bool m_hidden = false;
 };
 
