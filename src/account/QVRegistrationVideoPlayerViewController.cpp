@@ -147,6 +147,15 @@ void QVRegistrationVideoPlayerViewController::arrangeForAirPlay(bool available)
     m_timeLabel->setGeometry(time);
 }
 
+void QVRegistrationVideoPlayerViewController::viewWillAppear(bool animated)
+{
+    platform::ViewController::viewWillAppear(animated);
+    // Not before: the loader lies on the window and takes every touch, and a screen whose
+    // presenting is refused never comes to take it away.
+    if (m_player && !platform::filmcontrols::isPlayable(m_player->loadState()))
+        UtilityClass::ShowLoader(kLoaderText, this);
+}
+
 void QVRegistrationVideoPlayerViewController::viewWillDisappear(bool animated)
 {
     platform::ViewController::viewWillDisappear(animated);
@@ -170,7 +179,6 @@ void QVRegistrationVideoPlayerViewController::setUpMoviePlayerSettings(const QUr
     m_player->prepareToPlay();
     m_player->play();
     m_transport.setPlaying(true);
-    UtilityClass::ShowLoader(kLoaderText, this);
 }
 
 void QVRegistrationVideoPlayerViewController::installMovieNotificationObservers()
@@ -213,7 +221,8 @@ void QVRegistrationVideoPlayerViewController::loadStateDidChange(platform::FilmP
     if (state.testFlag(platform::FilmPlayer::LoadStateStalled)) {
         QV_LOG("buffering...");
         // Showing takes away the loader shown before, so a stall never leaves one behind.
-        UtilityClass::ShowLoader(kStallText, this);
+        if (isAppearing())
+            UtilityClass::ShowLoader(kStallText, this);
     }
 }
 

@@ -143,6 +143,33 @@ TEST_F(PreviewFilmTest, OnWiFiPlaysTheConfiguredFilmFromTheSampleServer)
     EXPECT_TRUE(alertsShown().isEmpty());
 }
 
+// Two taps on the learn-more button in one turn of the event loop: one screen, one film
+// streamed, and no loader once it plays. A film screen whose presenting is refused shows no
+// loader at all.
+TEST_F(PreviewFilmTest, ADoubleTapOpensOneFilmAndARefusedScreenLeavesNoLoader)
+{
+    start();
+    QVRegisterViewController *form = openRegisterForm();
+    ASSERT_TRUE(form);
+    form->previewFilmButton()->click();
+    form->previewFilmButton()->click();
+    EXPECT_EQ(films->requestedUrls().size(), 1);
+    Screen *screen = filmScreen();
+    ASSERT_TRUE(screen);
+    flush();
+    advance(0);
+    EXPECT_EQ(loadersShowing(), 0);
+
+    QPointer<Screen> refused(new Screen);
+    refused->setUpMoviePlayer();
+    delegate->window()->rootViewController()->presentViewController(refused, true);
+    EXPECT_EQ(loadersShowing(), 0);
+    flush();
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(filmScreen(), screen);
+    EXPECT_EQ(loadersShowing(), 0);
+}
+
 TEST_F(PreviewFilmTest, ATapTogglesTheBarsOnlyStrictlyBetweenThem)
 {
     struct Tap {

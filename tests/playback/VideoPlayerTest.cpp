@@ -6,6 +6,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/LoaderOverlay.h"
 #include "platform/ui/ViewHelpers.h"
+#include "playback/QVRoutineViewController.h"
 #include "support/Touch.h"
 #include "support/VirtualAnimationTime.h"
 
@@ -491,6 +492,83 @@ TEST_F(VideoPlayerTest, TheRouteButtonFollowsTheOutputs)
 
 namespace {
 
+// A film screen that never comes up (the root screen already presents another) leaves no
+// loader over the window and no footer hidden behind it; an opener asking for a film then makes
+// none.
+TEST_F(VideoPlayerTest, AFilmScreenThatIsRefusedLeavesNoLoaderAndTheFooterShown)
+{
+    auto *footer = new QWidget;
+    footer->setGeometry(0, 500, 320, 68);
+    platform::setViewTag(footer, QVAudioController::kTagMiniPlayer);
+    window->addSubview(footer);
+    platform::ViewController *root = window->rootViewController();
+    root->presentViewController(new platform::ViewController, false);
+    const Excersises first = tracks().first();
+    const ClassPages::VideoRequest request{QUrl(first.video), classId, 0, "1." + first.name};
+
+    QPointer<platform::ViewController> page = ClassPages::video(request);
+    ASSERT_TRUE(qobject_cast<QVVideoPlayerViewController *>(page));
+    root->presentViewController(page, true);
+    EXPECT_FALSE(loaderShowing());
+    testsupport::flushDeletes();
+    EXPECT_FALSE(page);
+    EXPECT_FALSE(loaderShowing());
+    EXPECT_TRUE(footer->isVisibleTo(window.get()));
+
+    const int requested = int(films->requestedUrls().size());
+    ClassPages::presentVideo(request);
+    EXPECT_EQ(films->requestedUrls().size(), requested);
+    root->dismissViewController(false);
+}
+
+// Two taps on a film button in one turn of the event loop: one film screen, one film streamed,
+// and no loader once it plays.
+TEST_F(VideoPlayerTest, ADoubleTapOnAFilmButtonOpensOneFilm)
+{
+    const QList<Excersises> downloaded = downloadTracks(classId, 2);
+    struct Opener {
+        const char *what;
+        std::function<platform::Button *()> button;
+    };
+    const QList<Opener> openers{
+        {"class screen",
+         [&] {
+             QVClassViewController *screen = openClass(classId);
+             testsupport::runPostedEvents();
+             return screen->videoButton();
+         }},
+        {"audio player",
+         [&] {
+             delegate->showAudioPlayer(classId, 1, downloaded);
+             return controller()->videoButton();
+         }},
+        {"routine screen",
+         [&] {
+             navigation->push(ClassPages::routine({*downloaded.at(1).track_id, classId, 1, downloaded}), false);
+             auto *routine = qobject_cast<QVRoutineViewController *>(navigation->topViewController());
+             return routine ? routine->videoButton() : nullptr;
+         }},
+    };
+    for (const Opener &opener : openers) {
+        SCOPED_TRACE(opener.what);
+        platform::Button *button = opener.button();
+        ASSERT_TRUE(button);
+        const int requested = int(films->requestedUrls().size());
+        button->click();
+        button->click();
+        EXPECT_EQ(films->requestedUrls().size(), requested + 1);
+        QVVideoPlayerViewController *screen = filmScreen();
+        ASSERT_TRUE(screen);
+        testsupport::flushDeletes();
+        load();
+        EXPECT_FALSE(loaderShowing());
+        screen->closeButton()->click();
+        testsupport::flushDeletes();
+        EXPECT_FALSE(loaderShowing());
+        navigation->popToRoot(false);
+    }
+}
+
 // The bars slide on the animator's own timing: a tap while a slide is under way (a double tap,
 // a tap during the automatic hide) still leaves them exactly shown or exactly hidden.
 TEST_F(VideoPlayerTest, BarsEndShownOrHiddenWhenATapComesDuringASlide)
@@ -541,23 +619,6 @@ TEST_F(VideoPlayerTest, BarsEndShownOrHiddenWhenATapComesDuringASlide)
         SCOPED_TRACE("a double tap on hidden bars");
         expectBars(true);
     }
-}
-
-// A film screen that never comes up (the root screen already presents another) leaves no
-// footer hidden behind it.
-TEST_F(VideoPlayerTest, AFilmScreenThatNeverShowsLeavesTheFooterShown)
-{
-    auto *footer = new QWidget;
-    footer->setGeometry(0, 500, 320, 68);
-    platform::setViewTag(footer, QVAudioController::kTagMiniPlayer);
-    window->addSubview(footer);
-    window->rootViewController()->presentViewController(new platform::ViewController, false);
-    const Excersises first = tracks().first();
-    ClassPages::presentVideo({QUrl(first.video), classId, 0, "1." + first.name});
-    testsupport::flushDeletes();
-    EXPECT_FALSE(filmScreen());
-    EXPECT_TRUE(footer->isVisibleTo(window.get()));
-    window->rootViewController()->dismissViewController(false);
 }
 
 } // namespace

@@ -75,6 +75,11 @@ ValueSlider *seekSlider(QWidget *bar, const QRect &frame)
     return slider;
 }
 
+bool isPlayable(FilmPlayer::LoadState state)
+{
+    return state.testAnyFlags(FilmPlayer::LoadStatePlayable | FilmPlayer::LoadStatePlaythroughOK);
+}
+
 RouteButtonView *routeButtonView(QWidget *bar, QPoint origin)
 {
     auto *view = new RouteButtonView(QRect(origin, QSize(20, 20)), bar);

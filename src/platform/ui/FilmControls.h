@@ -36,6 +36,8 @@ QString minutesAndSeconds(int seconds);
 // The seek slider of a film, in seconds, laid at `frame` (before the turn) in `bar`, with the
 // film screens' track and thumb images and a popover telling the dragged time.
 ValueSlider *seekSlider(QWidget *bar, const QRect &frame);
+// Whether a film in that load state has a picture to show (its loader can go).
+bool isPlayable(FilmPlayer::LoadState state);
 // A route picker at `origin` in `bar`, its button (if any) showing the turned route image and
 // the picker sized to it.
 RouteButtonView *routeButtonView(QWidget *bar, QPoint origin);
