@@ -124,6 +124,7 @@ void QVRegistrationVideoPlayerViewController::arrangeForAirPlay(bool available)
     delete m_routeView.data();
     if (available)
         m_routeView = platform::filmcontrols::routeButtonView(m_bottomBar, tall ? QPoint(0, 490) : QPoint(0, 400));
+    m_transport.setRouteView(m_routeView);
 
     QRect slider;
     QRect time;

@@ -360,6 +360,7 @@ void QVVideoPlayerViewController::buildAirPlayArrangement()
     if (route) {
         m_routeView = platform::filmcontrols::routeButtonView(m_bottomBar, tall ? QPoint(10, 530) : QPoint(0, 440));
     }
+    m_transport.setRouteView(m_routeView);
 }
 
 void QVVideoPlayerViewController::changeFrameToAccomodateAirplay()

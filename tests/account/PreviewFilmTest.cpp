@@ -9,6 +9,7 @@
 #include "platform/media/AudioRouteSource.h"
 #include "platform/media/FilmPlayerFactory.h"
 #include "platform/media/QtFilmPlayer.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/FilmControls.h"
 #include "platform/ui/LoaderOverlay.h"
 #include "support/FakeAudioRouteSource.h"
@@ -402,6 +403,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LayoutCase> &info) {
         return std::to_string(info.param.height) + (info.param.route ? "WithRoute" : "");
     });
+
+// The route button's menu sends the film's sound to the output chosen.
+class PreviewFilmRouteTest : public PreviewFilmTest {
+protected:
+    void TearDown() override
+    {
+        PreviewFilmTest::TearDown();
+        platform::AirPlayDetector::defaultDetector()->startMonitoring(nullptr); // no route again
+    }
+};
+
+TEST_F(PreviewFilmRouteTest, TheRouteMenuMovesTheFilmsSound)
+{
+    const QByteArray headphones = "bluez_output.AA_BB.1";
+    routes->setOutputs({{"alsa_output.analog-stereo", "Built-in Audio", true}, {headphones, "Headphones (Bluetooth)"}});
+    platform::AirPlayDetector::defaultDetector()->startMonitoring(nullptr);
+    Screen *screen = openPreview();
+    ASSERT_TRUE(screen && screen->routeButtonView() && screen->routeButtonView()->routeButton());
+    QTest::mouseClick(screen->routeButtonView()->routeButton(), Qt::LeftButton);
+    ASSERT_EQ(platform::ActionSheet::visibleSheets().size(), 1);
+    platform::ActionSheet *menu = platform::ActionSheet::visibleSheets().first();
+    EXPECT_EQ(menu->buttonTitles(), QStringList({"Cancel", "\u2713 Built-in Audio", "Headphones (Bluetooth)"}));
+    menu->clickButton(2);
+    EXPECT_EQ(film(screen)->audioOutput(), headphones);
+}
 
 // The real pipeline: the sample server's preview film streams and its picture shows.
 class RealPreviewFilmTest : public PreviewFilmTest {

@@ -3,6 +3,7 @@
 #include "support/FilmPlayerFixture.h"
 
 #include "core/common/UtilityClass.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/LoaderOverlay.h"
 #include "platform/ui/ViewHelpers.h"
@@ -11,6 +12,7 @@
 #include "support/VirtualAnimationTime.h"
 
 #include <QJsonArray>
+#include <QTest>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -619,6 +621,53 @@ TEST_F(VideoPlayerTest, BarsEndShownOrHiddenWhenATapComesDuringASlide)
         SCOPED_TRACE("a double tap on hidden bars");
         expectBars(true);
     }
+}
+
+// The route button lists the desktop's outputs, the film's own marked, and sends the film's
+// sound to the one chosen; the next track's film plays on it too.
+TEST_F(VideoPlayerTest, TheRouteMenuMovesTheFilmsSoundToTheOutputChosen)
+{
+    const QByteArray builtIn = "alsa_output.pci-0000_00_1f.3.analog-stereo";
+    const QByteArray headphones = "bluez_output.AA_BB.1";
+    routes->setOutputs({{builtIn, "Built-in Audio", true}, {headphones, "Headphones (Bluetooth)"}});
+    QVVideoPlayerViewController *screen = openPlaying();
+    ASSERT_TRUE(screen && screen->routeButtonView());
+    QAbstractButton *button = screen->routeButtonView()->routeButton();
+    ASSERT_TRUE(button);
+    const auto openMenu = [&]() -> platform::ActionSheet * {
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QList<platform::ActionSheet *> sheets = platform::ActionSheet::visibleSheets();
+        return sheets.isEmpty() ? nullptr : sheets.last();
+    };
+
+    platform::ActionSheet *menu = openMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->title(), "Play Sound On");
+    EXPECT_EQ(menu->buttonTitles(), QStringList({"Cancel", "\u2713 Built-in Audio", "Headphones (Bluetooth)"}));
+    EXPECT_EQ(menu->cancelButtonIndex(), 0);
+    menu->clickButton(2);
+    EXPECT_EQ(film(screen)->audioOutput(), headphones);
+
+    menu = openMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->buttonTitles(), QStringList({"Cancel", "Built-in Audio", "\u2713 Headphones (Bluetooth)"}));
+    menu->clickButton(menu->cancelButtonIndex());
+    EXPECT_EQ(film(screen)->audioOutput(), headphones);
+
+    screen->moveForward();
+    load();
+    ASSERT_EQ(screen->currentTrackNo(), 1);
+    EXPECT_EQ(film(screen)->audioOutput(), headphones) << "the next film plays where the sound was sent";
+    menu = openMenu();
+    ASSERT_TRUE(menu);
+    menu->clickButton(1);
+    EXPECT_EQ(film(screen)->audioOutput(), builtIn);
+
+    // A menu still open when the player closes goes with it.
+    ASSERT_TRUE(openMenu());
+    screen->closeButton()->click();
+    testsupport::flushDeletes();
+    EXPECT_TRUE(platform::ActionSheet::visibleSheets().isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -55,6 +56,11 @@ public:
     virtual double duration() const = 0;
     virtual LoadState loadState() const = 0;
     virtual PlaybackState playbackState() const = 0;
+    // The audio output the film's sound goes to (an AudioRoute id); empty for the default one.
+    virtual QByteArray audioOutput() const = 0;
+    // Moves the film's sound to the output of that id (empty: the default output); an id no
+    // longer offered leaves it where it is.
+    virtual void setAudioOutput(const QByteArray &id) = 0;
 
 signals:
     void durationAvailable(double seconds);

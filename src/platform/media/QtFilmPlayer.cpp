@@ -2,10 +2,12 @@
 
 #include "platform/foundation/Log.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QGraphicsScene>
 #include <QGraphicsVideoItem>
 #include <QGraphicsView>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QResizeEvent>
 #include <QVideoFrame>
@@ -203,6 +205,23 @@ FilmPlayer::PlaybackState QtFilmPlayer::playbackState() const
         break;
     }
     return PlaybackState::Stopped;
+}
+
+void QtFilmPlayer::setAudioOutput(const QByteArray &id)
+{
+    if (id.isEmpty()) {
+        m_output->setDevice(QMediaDevices::defaultAudioOutput());
+        m_outputId.clear();
+        return;
+    }
+    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+    const auto chosen = std::find_if(outputs.begin(), outputs.end(), [&](const QAudioDevice &d) { return d.id() == id; });
+    if (chosen == outputs.end()) {
+        QV_LOG("audio output %s is not offered: the sound stays where it is", id.constData());
+        return;
+    }
+    m_output->setDevice(*chosen);
+    m_outputId = id;
 }
 
 void QtFilmPlayer::restartAfterStreamError()

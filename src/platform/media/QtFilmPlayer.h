@@ -40,6 +40,8 @@ public:
     double duration() const override;
     LoadState loadState() const override { return m_loadState; }
     PlaybackState playbackState() const override;
+    QByteArray audioOutput() const override { return m_outputId; }
+    void setAudioOutput(const QByteArray &id) override;
 
     // The load state Qt's media status tells; none for the ends (end of media, invalid media),
     // which are told as finishes.
@@ -78,6 +80,7 @@ private:
     qint64 m_resumeAtMs = 0;
     const int m_loadTimeoutMs;
     Timer m_loadTimer;
+    QByteArray m_outputId; // empty: the default output
 };
 
 } // namespace platform

@@ -171,6 +171,22 @@ FilmTransport::FilmTransport()
     QObject::connect(&m_timer, &Timer::timeout, &m_timer, [this] { tick(); });
 }
 
+void FilmTransport::setPlayer(FilmPlayer *player)
+{
+    m_player = player;
+    if (m_player && !m_audioOutput.isEmpty())
+        m_player->setAudioOutput(m_audioOutput);
+    if (m_routeView)
+        m_routeView->setFilm(m_player);
+}
+
+void FilmTransport::setRouteView(RouteButtonView *view)
+{
+    m_routeView = view;
+    if (m_routeView)
+        m_routeView->setFilm(m_player);
+}
+
 void FilmTransport::setImage(const QString &name)
 {
     m_image = name;
@@ -253,8 +269,9 @@ void FilmTransport::reset()
 
 void FilmTransport::letGo(std::unique_ptr<FilmPlayer> player, QObject *receiver)
 {
-    m_player = nullptr;
+    setPlayer(nullptr);
     if (player) {
+        m_audioOutput = player->audioOutput();
         QObject::disconnect(player.get(), nullptr, receiver, nullptr);
         player->stop();
     }

@@ -112,8 +112,11 @@ public:
 
     FilmTransport();
 
-    // The film driven, or none once it is let go.
-    void setPlayer(FilmPlayer *player) { m_player = player; }
+    // The film driven, or none once it is let go. Its sound goes to the output that the film
+    // let go last was sent to.
+    void setPlayer(FilmPlayer *player);
+    // The route picker, whose menu moves the sound of the film driven.
+    void setRouteView(RouteButtonView *view);
     void setButton(Button *playPause) { m_playPause = playPause; }
     void setSlider(ValueSlider *slider) { m_slider = slider; }
     void setTimeLabel(QLabel *label) { m_timeLabel = label; }
@@ -136,7 +139,8 @@ public:
     // The play image, not playing, the slider at 0, "00:00", no tick.
     void reset();
     // Stops the film, after disconnecting it from `receiver`, resets the controls, hides the
-    // film's view and deletes the film later (this may run inside one of its own signals).
+    // film's view and deletes the film later (this may run inside one of its own signals). The
+    // output its sound went to is kept for the next film.
     void letGo(std::unique_ptr<FilmPlayer> player, QObject *receiver);
 
 private:
@@ -144,6 +148,8 @@ private:
     QPointer<Button> m_playPause;
     QPointer<ValueSlider> m_slider;
     QPointer<QLabel> m_timeLabel;
+    QPointer<RouteButtonView> m_routeView;
+    QByteArray m_audioOutput; // where the sound of the films let go was sent
     Timer m_timer;
     QString m_image = kPauseImage;
     bool m_playing = false;
