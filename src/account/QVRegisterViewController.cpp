@@ -9,6 +9,7 @@
 #include "core/common/QVAppShell.h"
 #include "core/common/UtilityClass.h"
 #include "core/services/SVReachability.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animator.h"
@@ -183,11 +184,18 @@ void QVRegisterViewController::learnMoreVideoDisplay()
         platform::AlertView::showMessage(QStringLiteral("Sorry"), QStringLiteral("Oops! No Internet"), QStringLiteral("Ok"));
         return;
     }
-    auto *film = new QVRegistrationVideoPlayerViewController;
-    film->setUpMoviePlayer();
     platform::Window *window = platform::Window::main();
     platform::ViewController *presenter = window ? window->rootViewController() : nullptr;
-    (presenter ? presenter : this)->presentViewController(film, true);
+    if (!presenter)
+        presenter = this;
+    if (presenter->presentedViewController()) {
+        // A second tap in the same moment: the film would be refused, and streamed for nothing.
+        QV_LOG("a screen is presented already: no preview film");
+        return;
+    }
+    auto *film = new QVRegistrationVideoPlayerViewController;
+    film->setUpMoviePlayer();
+    presenter->presentViewController(film, true);
 }
 
 void QVRegisterViewController::contactMeButtonFunc()

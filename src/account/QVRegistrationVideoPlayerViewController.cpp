@@ -124,6 +124,7 @@ void QVRegistrationVideoPlayerViewController::arrangeForAirPlay(bool available)
     delete m_routeView.data();
     if (available)
         m_routeView = platform::filmcontrols::routeButtonView(m_bottomBar, tall ? QPoint(0, 490) : QPoint(0, 400));
+    m_transport.setRouteView(m_routeView);
 
     QRect slider;
     QRect time;
@@ -145,6 +146,15 @@ void QVRegistrationVideoPlayerViewController::arrangeForAirPlay(bool available)
         m_slider->setGeometry(turned(slider));
     }
     m_timeLabel->setGeometry(time);
+}
+
+void QVRegistrationVideoPlayerViewController::viewWillAppear(bool animated)
+{
+    platform::ViewController::viewWillAppear(animated);
+    // Not before: the loader lies on the window and takes every touch, and a screen whose
+    // presenting is refused never comes to take it away.
+    if (m_player && !platform::filmcontrols::isPlayable(m_player->loadState()))
+        UtilityClass::ShowLoader(kLoaderText, this);
 }
 
 void QVRegistrationVideoPlayerViewController::viewWillDisappear(bool animated)
@@ -170,7 +180,6 @@ void QVRegistrationVideoPlayerViewController::setUpMoviePlayerSettings(const QUr
     m_player->prepareToPlay();
     m_player->play();
     m_transport.setPlaying(true);
-    UtilityClass::ShowLoader(kLoaderText, this);
 }
 
 void QVRegistrationVideoPlayerViewController::installMovieNotificationObservers()
@@ -213,7 +222,8 @@ void QVRegistrationVideoPlayerViewController::loadStateDidChange(platform::FilmP
     if (state.testFlag(platform::FilmPlayer::LoadStateStalled)) {
         QV_LOG("buffering...");
         // Showing takes away the loader shown before, so a stall never leaves one behind.
-        UtilityClass::ShowLoader(kStallText, this);
+        if (isAppearing())
+            UtilityClass::ShowLoader(kStallText, this);
     }
 }
 

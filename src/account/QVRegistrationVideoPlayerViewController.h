@@ -36,7 +36,8 @@ public:
 
     // The film's address (from the configuration).
     static QUrl movieUrl();
-    // The opener's entry: builds the view, starts the film and shows the loader.
+    // The opener's entry: builds the view and starts the film. The loader shows once the screen
+    // is presented, until the film can play.
     void setUpMoviePlayer();
 
     bool shouldAutorotate() const { return false; }
@@ -77,6 +78,7 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "library/ClassPages.h"
 
 #include "core/services/SVReachability.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
 
 #include "platform/ui/Button.h"
@@ -95,11 +96,17 @@ void ClassPages::askBeforeVideo(QObject *context, std::function<void()> showVide
 
 void ClassPages::presentVideo(const VideoRequest &request)
 {
+    platform::Window *window = platform::Window::main();
+    platform::ViewController *root = window ? window->rootViewController() : nullptr;
+    if (root && root->presentedViewController()) {
+        // A second request in the same moment (a double tap): the page would be refused, and
+        // its film requested for nothing.
+        QV_LOG("a page is presented already: no video for class %lld", qlonglong(request.classId));
+        return;
+    }
     platform::ViewController *page = video(request);
     if (!page)
         return;
-    platform::Window *window = platform::Window::main();
-    platform::ViewController *root = window ? window->rootViewController() : nullptr;
     if (root)
         root->presentViewController(page, true);
     else

@@ -297,6 +297,13 @@ bool QVVideoPlayerViewController::isBlocksMenuShown() const
     return m_menuHost && m_menuHost->isVisibleTo(m_menuHost->parentWidget());
 }
 
+void QVVideoPlayerViewController::viewWillAppear(bool animated)
+{
+    platform::ViewController::viewWillAppear(animated);
+    if (m_player && !platform::filmcontrols::isPlayable(m_player->loadState()))
+        showLoader();
+}
+
 void QVVideoPlayerViewController::viewDidAppear(bool animated)
 {
     platform::ViewController::viewDidAppear(animated);
@@ -353,6 +360,7 @@ void QVVideoPlayerViewController::buildAirPlayArrangement()
     if (route) {
         m_routeView = platform::filmcontrols::routeButtonView(m_bottomBar, tall ? QPoint(10, 530) : QPoint(0, 440));
     }
+    m_transport.setRouteView(m_routeView);
 }
 
 void QVVideoPlayerViewController::changeFrameToAccomodateAirplay()
@@ -394,9 +402,17 @@ void QVVideoPlayerViewController::setUpMoviePlayerSettings(const QUrl &url)
     m_player->prepareToPlay();
     m_player->play();
     m_transport.setPlaying(true);
-    UtilityClass::ShowLoader(QStringLiteral("Loading..."), this);
+    showLoader();
     setTableViewWithBlocks();
     setMenuButtonVisibility();
+}
+
+void QVVideoPlayerViewController::showLoader()
+{
+    // The loader lies on the window and takes every touch: a screen that is not on shows none,
+    // so that one never presented (refused, say) leaves nothing behind.
+    if (isAppearing())
+        UtilityClass::ShowLoader(QStringLiteral("Loading..."), this);
 }
 
 void QVVideoPlayerViewController::installMovieNotificationObservers()
@@ -453,7 +469,7 @@ void QVVideoPlayerViewController::loadStateDidChange(platform::FilmPlayer::LoadS
         UtilityClass::HideLoader();
     if (state.testFlag(platform::FilmPlayer::LoadStateStalled)) {
         QV_LOG("buffering...");
-        UtilityClass::ShowLoader(QStringLiteral("Loading..."), this);
+        showLoader();
     }
 }
 

@@ -108,6 +108,7 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
@@ -119,6 +120,7 @@ private:
     void buildAirPlayArrangement();
     void setAirPlayIconActive();
     void setUpMoviePlayerSettings(const QUrl &url);
+    void showLoader();
     void installMovieNotificationObservers();
     void setTableViewWithBlocks();
     void setMenuButtonVisibility();

@@ -9,10 +9,12 @@
 #include "platform/media/AudioRouteSource.h"
 #include "platform/media/FilmPlayerFactory.h"
 #include "platform/media/QtFilmPlayer.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/FilmControls.h"
 #include "platform/ui/LoaderOverlay.h"
 #include "support/FakeAudioRouteSource.h"
 #include "support/FakeFilmPlayer.h"
+#include "support/RealFilmPlayerFactory.h"
 #include "Catalogue.h"
 
 #include <QDir>
@@ -140,6 +142,33 @@ TEST_F(PreviewFilmTest, OnWiFiPlaysTheConfiguredFilmFromTheSampleServer)
     EXPECT_EQ(screen->playBackTimeLabel()->text(), "00:01");
     EXPECT_FLOAT_EQ(screen->seekBar()->value(), 1.5f);
     EXPECT_TRUE(alertsShown().isEmpty());
+}
+
+// Two taps on the learn-more button in one turn of the event loop: one screen, one film
+// streamed, and no loader once it plays. A film screen whose presenting is refused shows no
+// loader at all.
+TEST_F(PreviewFilmTest, ADoubleTapOpensOneFilmAndARefusedScreenLeavesNoLoader)
+{
+    start();
+    QVRegisterViewController *form = openRegisterForm();
+    ASSERT_TRUE(form);
+    form->previewFilmButton()->click();
+    form->previewFilmButton()->click();
+    EXPECT_EQ(films->requestedUrls().size(), 1);
+    Screen *screen = filmScreen();
+    ASSERT_TRUE(screen);
+    flush();
+    advance(0);
+    EXPECT_EQ(loadersShowing(), 0);
+
+    QPointer<Screen> refused(new Screen);
+    refused->setUpMoviePlayer();
+    delegate->window()->rootViewController()->presentViewController(refused, true);
+    EXPECT_EQ(loadersShowing(), 0);
+    flush();
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(filmScreen(), screen);
+    EXPECT_EQ(loadersShowing(), 0);
 }
 
 TEST_F(PreviewFilmTest, ATapTogglesTheBarsOnlyStrictlyBetweenThem)
@@ -375,6 +404,31 @@ INSTANTIATE_TEST_SUITE_P(
         return std::to_string(info.param.height) + (info.param.route ? "WithRoute" : "");
     });
 
+// The route button's menu sends the film's sound to the output chosen.
+class PreviewFilmRouteTest : public PreviewFilmTest {
+protected:
+    void TearDown() override
+    {
+        PreviewFilmTest::TearDown();
+        platform::AirPlayDetector::defaultDetector()->startMonitoring(nullptr); // no route again
+    }
+};
+
+TEST_F(PreviewFilmRouteTest, TheRouteMenuMovesTheFilmsSound)
+{
+    const QByteArray headphones = "bluez_output.AA_BB.1";
+    routes->setOutputs({{"alsa_output.analog-stereo", "Built-in Audio", true}, {headphones, "Headphones (Bluetooth)"}});
+    platform::AirPlayDetector::defaultDetector()->startMonitoring(nullptr);
+    Screen *screen = openPreview();
+    ASSERT_TRUE(screen && screen->routeButtonView() && screen->routeButtonView()->routeButton());
+    QTest::mouseClick(screen->routeButtonView()->routeButton(), Qt::LeftButton);
+    ASSERT_EQ(platform::ActionSheet::visibleSheets().size(), 1);
+    platform::ActionSheet *menu = platform::ActionSheet::visibleSheets().first();
+    EXPECT_EQ(menu->buttonTitles(), QStringList({"Cancel", "\u2713 Built-in Audio", "Headphones (Bluetooth)"}));
+    menu->clickButton(2);
+    EXPECT_EQ(film(screen)->audioOutput(), headphones);
+}
+
 // The real pipeline: the sample server's preview film streams and its picture shows.
 class RealPreviewFilmTest : public PreviewFilmTest {
 protected:
@@ -409,6 +463,24 @@ TEST_F(RealPreviewFilmTest, StreamsTheSampleServersFilm)
     QTest::mouseClick(screen->closeButton(), Qt::LeftButton);
     expectClosedCleanly(screen);
     EXPECT_TRUE(alertsShown().isEmpty());
+}
+
+// A server that sends the film's headers and then nothing: within the player's load time-out
+// the screen closes with the error alert, leaving no loader.
+TEST_F(RealPreviewFilmTest, AServerThatSendsNothingAfterTheHeadersClosesWithTheError)
+{
+    start();
+    sample::Script silent;
+    silent.stallAfterBytesMs = 10 * testsupport::kWaitTimeoutMs; // until the server stops
+    api.script(sample::previewFilmPath(), silent);
+    testsupport::RealFilmPlayerFactory::install(1500);
+    QTest::mouseClick(openRegisterForm()->previewFilmButton(), Qt::LeftButton);
+    ASSERT_TRUE(filmScreen());
+    EXPECT_EQ(loadersShowing(), 1);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !alertsShown().isEmpty(); }));
+    EXPECT_EQ(alertsShown(), QStringList{"Error|The film is taking too long to load.|OK"});
+    EXPECT_FALSE(filmScreen());
+    EXPECT_EQ(loadersShowing(), 0);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "core/common/UtilityClass.h"
 #include "platform/media/QtFilmPlayer.h"
 #include "platform/ui/LoaderOverlay.h"
+#include "support/RealFilmPlayerFactory.h"
+#include "support/Touch.h"
 
 #include <QDir>
 #include <QImage>
@@ -150,4 +152,58 @@ TEST_F(RealFilmTest, ANetworkChangeWhilePlayingClosesIt)
     EXPECT_TRUE(eventsNamed("VIDEO_PLAYED").isEmpty());
 }
 
+// A server that sends the film's headers and then nothing: the loader does not keep the member
+// from the close button for longer than the player's load time-out, which ends the film with
+// the error alert.
+TEST_F(RealFilmTest, AServerThatSendsNothingAfterTheHeadersLeavesAWayOut)
+{
+    const Excersises first = storedTracks(classId).first();
+    sample::Script silent;
+    silent.stallAfterBytesMs = 10 * testsupport::kWaitTimeoutMs; // until the server stops
+    server->script(server->catalogue().findTrack(int(*first.track_id))->videoPath(), silent);
+    testsupport::RealFilmPlayerFactory::install(1500);
+
+    QVVideoPlayerViewController *screen = openFilmFromClassScreen(classId);
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(UtilityClass::activityIndicatorView()->isShowing());
+    ASSERT_TRUE(testsupport::waitFor([&] { return !alerts().isEmpty(); }));
+    EXPECT_EQ(alerts().first().title, "Error");
+    EXPECT_EQ(alerts().first().message, "The film is taking too long to load.");
+    EXPECT_FALSE(UtilityClass::activityIndicatorView()->isShowing());
+    EXPECT_FALSE(screen->isMoviePlaying());
+    answerAlert("OK");
+
+    // A finger on the film brings the bars back if they went, then one on the close button.
+    if (screen->isMenusHidden())
+        Touch::tap(window.get(), QPoint(160, 300));
+    ASSERT_TRUE(testsupport::waitFor([&] { return screen->topBar()->x() == 275; }));
+    QWidget *close = screen->closeButton();
+    Touch::tap(window.get(), close->mapTo(window.get(), close->rect().center()));
+    EXPECT_FALSE(filmScreen());
+}
+
 } // namespace
+
+// Qt's media statuses as the film's load state: only a stall is one; buffering with enough to go
+// on plays.
+TEST(QtFilmPlayerLoadState, FollowsQtsMediaStatus)
+{
+    using platform::FilmPlayer;
+    using Status = QMediaPlayer::MediaStatus;
+    struct Case {
+        Status status;
+        std::optional<FilmPlayer::LoadState> state;
+    };
+    const FilmPlayer::LoadState ready = FilmPlayer::LoadStatePlayable | FilmPlayer::LoadStatePlaythroughOK;
+    for (const Case &c : {
+             Case{QMediaPlayer::NoMedia, FilmPlayer::LoadStateUnknown},
+             Case{QMediaPlayer::LoadingMedia, FilmPlayer::LoadStateUnknown},
+             Case{QMediaPlayer::LoadedMedia, ready},
+             Case{QMediaPlayer::BufferingMedia, FilmPlayer::LoadStatePlayable},
+             Case{QMediaPlayer::BufferedMedia, ready},
+             Case{QMediaPlayer::StalledMedia, FilmPlayer::LoadStateStalled},
+             Case{QMediaPlayer::EndOfMedia, std::nullopt},  // told as the end of the film
+             Case{QMediaPlayer::InvalidMedia, std::nullopt}, // told as an error
+         })
+        EXPECT_EQ(platform::QtFilmPlayer::loadStateFor(c.status), c.state) << c.status;
+}

@@ -3,16 +3,27 @@
 #include "support/FilmPlayerFixture.h"
 
 #include "core/common/UtilityClass.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/LoaderOverlay.h"
 #include "platform/ui/ViewHelpers.h"
+#include "playback/QVRoutineViewController.h"
 #include "support/Touch.h"
+#include "support/VirtualAnimationTime.h"
 
 #include <QJsonArray>
+#include <QTest>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 using namespace filmtest;
 using FinishReason = platform::FilmPlayer::FinishReason;
+
+// Readable frames in failures.
+inline void PrintTo(const QRect &r, std::ostream *out)
+{
+    *out << "QRect(" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ")";
+}
 
 namespace {
 
@@ -484,20 +495,179 @@ TEST_F(VideoPlayerTest, TheRouteButtonFollowsTheOutputs)
 namespace {
 
 // A film screen that never comes up (the root screen already presents another) leaves no
-// footer hidden behind it.
-TEST_F(VideoPlayerTest, AFilmScreenThatNeverShowsLeavesTheFooterShown)
+// loader over the window and no footer hidden behind it; an opener asking for a film then makes
+// none.
+TEST_F(VideoPlayerTest, AFilmScreenThatIsRefusedLeavesNoLoaderAndTheFooterShown)
 {
     auto *footer = new QWidget;
     footer->setGeometry(0, 500, 320, 68);
     platform::setViewTag(footer, QVAudioController::kTagMiniPlayer);
     window->addSubview(footer);
-    window->rootViewController()->presentViewController(new platform::ViewController, false);
+    platform::ViewController *root = window->rootViewController();
+    root->presentViewController(new platform::ViewController, false);
     const Excersises first = tracks().first();
-    ClassPages::presentVideo({QUrl(first.video), classId, 0, "1." + first.name});
+    const ClassPages::VideoRequest request{QUrl(first.video), classId, 0, "1." + first.name};
+
+    QPointer<platform::ViewController> page = ClassPages::video(request);
+    ASSERT_TRUE(qobject_cast<QVVideoPlayerViewController *>(page));
+    root->presentViewController(page, true);
+    EXPECT_FALSE(loaderShowing());
     testsupport::flushDeletes();
-    EXPECT_FALSE(filmScreen());
+    EXPECT_FALSE(page);
+    EXPECT_FALSE(loaderShowing());
     EXPECT_TRUE(footer->isVisibleTo(window.get()));
-    window->rootViewController()->dismissViewController(false);
+
+    const int requested = int(films->requestedUrls().size());
+    ClassPages::presentVideo(request);
+    EXPECT_EQ(films->requestedUrls().size(), requested);
+    root->dismissViewController(false);
+}
+
+// Two taps on a film button in one turn of the event loop: one film screen, one film streamed,
+// and no loader once it plays.
+TEST_F(VideoPlayerTest, ADoubleTapOnAFilmButtonOpensOneFilm)
+{
+    const QList<Excersises> downloaded = downloadTracks(classId, 2);
+    struct Opener {
+        const char *what;
+        std::function<platform::Button *()> button;
+    };
+    const QList<Opener> openers{
+        {"class screen",
+         [&] {
+             QVClassViewController *screen = openClass(classId);
+             testsupport::runPostedEvents();
+             return screen->videoButton();
+         }},
+        {"audio player",
+         [&] {
+             delegate->showAudioPlayer(classId, 1, downloaded);
+             return controller()->videoButton();
+         }},
+        {"routine screen",
+         [&] {
+             navigation->push(ClassPages::routine({*downloaded.at(1).track_id, classId, 1, downloaded}), false);
+             auto *routine = qobject_cast<QVRoutineViewController *>(navigation->topViewController());
+             return routine ? routine->videoButton() : nullptr;
+         }},
+    };
+    for (const Opener &opener : openers) {
+        SCOPED_TRACE(opener.what);
+        platform::Button *button = opener.button();
+        ASSERT_TRUE(button);
+        const int requested = int(films->requestedUrls().size());
+        button->click();
+        button->click();
+        EXPECT_EQ(films->requestedUrls().size(), requested + 1);
+        QVVideoPlayerViewController *screen = filmScreen();
+        ASSERT_TRUE(screen);
+        testsupport::flushDeletes();
+        load();
+        EXPECT_FALSE(loaderShowing());
+        screen->closeButton()->click();
+        testsupport::flushDeletes();
+        EXPECT_FALSE(loaderShowing());
+        navigation->popToRoot(false);
+    }
+}
+
+// The bars slide on the animator's own timing: a tap while a slide is under way (a double tap,
+// a tap during the automatic hide) still leaves them exactly shown or exactly hidden.
+TEST_F(VideoPlayerTest, BarsEndShownOrHiddenWhenATapComesDuringASlide)
+{
+    QVVideoPlayerViewController *screen = openPlaying();
+    ASSERT_TRUE(screen);
+    const QRect top = screen->topBar()->geometry();
+    const QRect bottom = screen->bottomBar()->geometry();
+    platform::Animator::shared().setInstant(false);
+    testsupport::VirtualAnimationTime animations;
+    const auto tap = [&] { Touch::tap(screen->overlay(), QPoint(160, 300)); };
+    const auto slide = [&] {
+        advance(QVVideoPlayerViewController::kBarsDelayMs);
+        animations.advance(QVVideoPlayerViewController::kBarsMoveMs + 50);
+    };
+    const auto expectBars = [&](bool hidden) {
+        EXPECT_EQ(screen->isMenusHidden(), hidden);
+        EXPECT_EQ(screen->topBar()->geometry(), hidden ? top.translated(50, 0) : top);
+        EXPECT_EQ(screen->bottomBar()->geometry(), hidden ? bottom.translated(-50, 0) : bottom);
+    };
+
+    // The automatic hide at 2 s slides them away; a tap half-way brings them back.
+    advance(QVVideoPlayerViewController::kAutoHideMs + QVVideoPlayerViewController::kBarsDelayMs);
+    animations.advance(QVVideoPlayerViewController::kBarsMoveMs / 2);
+    ASSERT_GT(screen->topBar()->x(), top.x()) << "the hide is under way";
+    ASSERT_LT(screen->topBar()->x(), top.x() + 50) << "the hide is under way";
+    tap();
+    slide();
+    {
+        SCOPED_TRACE("a tap during the automatic hide");
+        expectBars(false);
+    }
+
+    tap();
+    tap();
+    slide();
+    {
+        SCOPED_TRACE("a double tap on shown bars");
+        expectBars(false);
+    }
+
+    tap();
+    slide();
+    tap();
+    tap();
+    slide();
+    {
+        SCOPED_TRACE("a double tap on hidden bars");
+        expectBars(true);
+    }
+}
+
+// The route button lists the desktop's outputs, the film's own marked, and sends the film's
+// sound to the one chosen; the next track's film plays on it too.
+TEST_F(VideoPlayerTest, TheRouteMenuMovesTheFilmsSoundToTheOutputChosen)
+{
+    const QByteArray builtIn = "alsa_output.pci-0000_00_1f.3.analog-stereo";
+    const QByteArray headphones = "bluez_output.AA_BB.1";
+    routes->setOutputs({{builtIn, "Built-in Audio", true}, {headphones, "Headphones (Bluetooth)"}});
+    QVVideoPlayerViewController *screen = openPlaying();
+    ASSERT_TRUE(screen && screen->routeButtonView());
+    QAbstractButton *button = screen->routeButtonView()->routeButton();
+    ASSERT_TRUE(button);
+    const auto openMenu = [&]() -> platform::ActionSheet * {
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QList<platform::ActionSheet *> sheets = platform::ActionSheet::visibleSheets();
+        return sheets.isEmpty() ? nullptr : sheets.last();
+    };
+
+    platform::ActionSheet *menu = openMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->title(), "Play Sound On");
+    EXPECT_EQ(menu->buttonTitles(), QStringList({"Cancel", "\u2713 Built-in Audio", "Headphones (Bluetooth)"}));
+    EXPECT_EQ(menu->cancelButtonIndex(), 0);
+    menu->clickButton(2);
+    EXPECT_EQ(film(screen)->audioOutput(), headphones);
+
+    menu = openMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->buttonTitles(), QStringList({"Cancel", "Built-in Audio", "\u2713 Headphones (Bluetooth)"}));
+    menu->clickButton(menu->cancelButtonIndex());
+    EXPECT_EQ(film(screen)->audioOutput(), headphones);
+
+    screen->moveForward();
+    load();
+    ASSERT_EQ(screen->currentTrackNo(), 1);
+    EXPECT_EQ(film(screen)->audioOutput(), headphones) << "the next film plays where the sound was sent";
+    menu = openMenu();
+    ASSERT_TRUE(menu);
+    menu->clickButton(1);
+    EXPECT_EQ(film(screen)->audioOutput(), builtIn);
+
+    // A menu still open when the player closes goes with it.
+    ASSERT_TRUE(openMenu());
+    screen->closeButton()->click();
+    testsupport::flushDeletes();
+    EXPECT_TRUE(platform::ActionSheet::visibleSheets().isEmpty());
 }
 
 } // namespace

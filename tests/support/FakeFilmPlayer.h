@@ -35,6 +35,8 @@ public:
     double duration() const override { return m_loaded ? m_duration : 0; }
     LoadState loadState() const override { return m_loadState; }
     PlaybackState playbackState() const override { return m_state; }
+    QByteArray audioOutput() const override { return m_audioOutput; }
+    void setAudioOutput(const QByteArray &id) override { m_audioOutput = id; }
 
     // "prepareToPlay", "play", "pause", "stop", "seek 12.5"
     QStringList calls() const { return m_calls; }
@@ -63,6 +65,7 @@ private:
     double m_startedAt = 0;
     quint64 m_run = 0;
     QStringList m_calls;
+    QByteArray m_audioOutput;
 };
 
 // Makes FakeFilmPlayers; failFor() makes the players of an address end in an error.

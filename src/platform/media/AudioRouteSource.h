@@ -7,10 +7,12 @@
 
 namespace platform {
 
-// One audio output the desktop offers: the device's id and its description for people.
+// One audio output the desktop offers: the device's id, its description for people, and
+// whether it is the desktop's default output.
 struct AudioRoute {
     QByteArray id;
     QString description;
+    bool isDefault = false;
 };
 
 // Lists the desktop's audio outputs, asked afresh at each call. The real source asks Qt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -18,8 +19,9 @@ namespace platform {
 //   loadStateChanged   how far loading stands: playable, able to play through, stalled
 //   playbackStateChanged
 //   finished           once per end of a run: the end of the film, an error (with its
-//                      description), or stop() while it played or was paused. The receiver may
-//                      destroy the player; a destroyed player tells nothing more.
+//                      description; a film that has nothing to show for too long is one), or
+//                      stop() while it played or was paused. The receiver may destroy the
+//                      player; a destroyed player tells nothing more.
 class FilmPlayer : public QObject {
     Q_OBJECT
 public:
@@ -54,6 +56,11 @@ public:
     virtual double duration() const = 0;
     virtual LoadState loadState() const = 0;
     virtual PlaybackState playbackState() const = 0;
+    // The audio output the film's sound goes to (an AudioRoute id); empty for the default one.
+    virtual QByteArray audioOutput() const = 0;
+    // Moves the film's sound to the output of that id (empty: the default output); an id no
+    // longer offered leaves it where it is.
+    virtual void setAudioOutput(const QByteArray &id) = 0;
 
 signals:
     void durationAvailable(double seconds);

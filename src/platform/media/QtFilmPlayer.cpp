@@ -2,10 +2,12 @@
 
 #include "platform/foundation/Log.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QGraphicsScene>
 #include <QGraphicsVideoItem>
 #include <QGraphicsView>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QResizeEvent>
 #include <QVideoFrame>
@@ -70,10 +72,11 @@ void probeFrameConversionOnce()
 }
 } // namespace
 
-QtFilmPlayer::QtFilmPlayer(const QUrl &url)
+QtFilmPlayer::QtFilmPlayer(const QUrl &url, int loadTimeoutMs)
     : m_url(url), m_output(std::make_unique<QAudioOutput>()), m_player(std::make_unique<QMediaPlayer>()),
-      m_view(new FilmView)
+      m_view(new FilmView), m_loadTimeoutMs(loadTimeoutMs)
 {
+    connect(&m_loadTimer, &Timer::timeout, this, [this] { giveUpLoading(); });
     probeFrameConversionOnce();
     m_item = m_view->item();
     m_player->setAudioOutput(m_output.get());
@@ -154,6 +157,7 @@ void QtFilmPlayer::play()
     startRun();
     m_runGoing = true;
     m_player->play();
+    watchLoading();
 }
 
 void QtFilmPlayer::pause()
@@ -169,6 +173,7 @@ void QtFilmPlayer::stop()
     m_player->stop();
     if (going)
         endReached(FinishReason::ClosedByUser, {});
+    m_loadTimer.stop(); // a stopped film waits for nothing
 }
 
 double QtFilmPlayer::currentPlaybackTime() const
@@ -202,6 +207,23 @@ FilmPlayer::PlaybackState QtFilmPlayer::playbackState() const
     return PlaybackState::Stopped;
 }
 
+void QtFilmPlayer::setAudioOutput(const QByteArray &id)
+{
+    if (id.isEmpty()) {
+        m_output->setDevice(QMediaDevices::defaultAudioOutput());
+        m_outputId.clear();
+        return;
+    }
+    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+    const auto chosen = std::find_if(outputs.begin(), outputs.end(), [&](const QAudioDevice &d) { return d.id() == id; });
+    if (chosen == outputs.end()) {
+        QV_LOG("audio output %s is not offered: the sound stays where it is", id.constData());
+        return;
+    }
+    m_output->setDevice(*chosen);
+    m_outputId = id;
+}
+
 void QtFilmPlayer::restartAfterStreamError()
 {
     if (!m_runGoing || m_endTold)
@@ -214,43 +236,70 @@ void QtFilmPlayer::restartAfterStreamError()
     m_player->play();
 }
 
+std::optional<FilmPlayer::LoadState> QtFilmPlayer::loadStateFor(QMediaPlayer::MediaStatus status)
+{
+    switch (status) {
+    case QMediaPlayer::NoMedia:
+    case QMediaPlayer::LoadingMedia:
+        return LoadStateUnknown;
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::BufferedMedia:
+        return LoadStatePlayable | LoadStatePlaythroughOK;
+    case QMediaPlayer::BufferingMedia:
+        // Buffering, with enough to go on: the film plays.
+        return LoadStatePlayable;
+    case QMediaPlayer::StalledMedia:
+        return LoadStateStalled;
+    case QMediaPlayer::EndOfMedia:
+    case QMediaPlayer::InvalidMedia:
+        break;
+    }
+    return std::nullopt;
+}
+
 void QtFilmPlayer::mediaStatusChanged()
 {
     const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
     if (m_resumeAtMs > 0 && (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)) {
         m_player->setPosition(std::exchange(m_resumeAtMs, qint64(0)));
     }
-    LoadState state = m_loadState;
-    switch (m_player->mediaStatus()) {
-    case QMediaPlayer::NoMedia:
-    case QMediaPlayer::LoadingMedia:
-        state = LoadStateUnknown;
-        break;
-    case QMediaPlayer::LoadedMedia:
-    case QMediaPlayer::BufferedMedia:
-        state = LoadStatePlayable | LoadStatePlaythroughOK;
-        break;
-    case QMediaPlayer::BufferingMedia:
-    case QMediaPlayer::StalledMedia:
-        state = LoadStateStalled;
-        break;
-    case QMediaPlayer::EndOfMedia:
-        endReached(FinishReason::Ended, {});
-        return;
-    case QMediaPlayer::InvalidMedia:
-        endReached(FinishReason::Error, m_player->errorString().isEmpty() ? QStringLiteral("The film cannot be played.")
-                                                                          : m_player->errorString());
+    const std::optional<LoadState> state = loadStateFor(status);
+    if (!state) {
+        if (status == QMediaPlayer::EndOfMedia)
+            endReached(FinishReason::Ended, {});
+        else
+            endReached(FinishReason::Error, m_player->errorString().isEmpty()
+                                                ? QStringLiteral("The film cannot be played.")
+                                                : m_player->errorString());
         return;
     }
-    if (state == m_loadState)
+    if (*state == m_loadState)
         return;
-    m_loadState = state;
-    emit loadStateChanged(state);
+    m_loadState = *state;
+    watchLoading();
+    emit loadStateChanged(m_loadState);
+}
+
+void QtFilmPlayer::watchLoading()
+{
+    const bool waiting = m_runGoing && !m_endTold && !m_loadState.testFlag(LoadStatePlayable);
+    if (!waiting)
+        m_loadTimer.stop();
+    else if (!m_loadTimer.isActive())
+        m_loadTimer.start(m_loadTimeoutMs, false);
+}
+
+void QtFilmPlayer::giveUpLoading()
+{
+    QV_LOG("no picture to go on for %d ms: the film is given up", m_loadTimeoutMs);
+    endReached(FinishReason::Error, QStringLiteral("The film is taking too long to load."));
+    m_player->stop(); // what might still come is not wanted now
 }
 
 void QtFilmPlayer::endReached(FinishReason reason, const QString &description)
 {
     m_runGoing = false;
+    m_loadTimer.stop();
     if (m_endTold)
         return;
     m_endTold = true;

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "platform/foundation/Timer.h"
 #include "platform/media/FilmPlayer.h"
 
+#include <QMediaPlayer>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class QAudioOutput;
 class QGraphicsVideoItem;
-class QMediaPlayer;
 
 namespace platform {
 
@@ -16,10 +18,15 @@ class FilmView;
 // The real film player: QMediaPlayer (GStreamer backend, see pinMediaBackend()) streaming into a
 // QGraphicsVideoItem, turned a quarter turn in a QGraphicsView. The item paints through QPainter,
 // so the film also renders on the offscreen platform, and grab() of the view shows the frame.
+// A run that has no picture to go on (loading, or stalled) for `loadTimeoutMs` is given up:
+// the pipeline stops and the run ends with an error, so that a server that sends nothing never
+// keeps a screen waiting.
 class QtFilmPlayer : public FilmPlayer {
     Q_OBJECT
 public:
-    explicit QtFilmPlayer(const QUrl &url);
+    static constexpr int kLoadTimeoutMs = 20000;
+
+    explicit QtFilmPlayer(const QUrl &url, int loadTimeoutMs = kLoadTimeoutMs);
     ~QtFilmPlayer() override;
 
     QUrl url() const override { return m_url; }
@@ -33,6 +40,12 @@ public:
     double duration() const override;
     LoadState loadState() const override { return m_loadState; }
     PlaybackState playbackState() const override;
+    QByteArray audioOutput() const override { return m_outputId; }
+    void setAudioOutput(const QByteArray &id) override;
+
+    // The load state Qt's media status tells; none for the ends (end of media, invalid media),
+    // which are told as finishes.
+    static std::optional<LoadState> loadStateFor(QMediaPlayer::MediaStatus status);
 
     // Frames the pipeline handed to the view so far (the benchmark and tests wait on it).
     int framesArrived() const { return m_framesArrived; }
@@ -48,6 +61,9 @@ private:
     void endReached(FinishReason reason, const QString &description);
     void startRun();
     void restartAfterStreamError();
+    // Runs the load time-out while a run waits for a picture, and stops it otherwise.
+    void watchLoading();
+    void giveUpLoading();
 
     const QUrl m_url;
     std::unique_ptr<QAudioOutput> m_output; // before the player: the player goes first
@@ -62,6 +78,9 @@ private:
     int m_framesArrived = 0;
     bool m_restarted = false;   // a film gets one new start after a failed stream
     qint64 m_resumeAtMs = 0;
+    const int m_loadTimeoutMs;
+    Timer m_loadTimer;
+    QByteArray m_outputId; // empty: the default output
 };
 
 } // namespace platform

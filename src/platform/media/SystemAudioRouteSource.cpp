@@ -9,7 +9,7 @@ QList<AudioRoute> SystemAudioRouteSource::outputs() const
 {
     QList<AudioRoute> routes;
     for (const QAudioDevice &device : QMediaDevices::audioOutputs())
-        routes.append({device.id(), device.description()});
+        routes.append({device.id(), device.description(), device.isDefault()});
     return routes;
 }
 

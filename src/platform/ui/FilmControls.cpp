@@ -75,6 +75,11 @@ ValueSlider *seekSlider(QWidget *bar, const QRect &frame)
     return slider;
 }
 
+bool isPlayable(FilmPlayer::LoadState state)
+{
+    return state.testAnyFlags(FilmPlayer::LoadStatePlayable | FilmPlayer::LoadStatePlaythroughOK);
+}
+
 RouteButtonView *routeButtonView(QWidget *bar, QPoint origin)
 {
     auto *view = new RouteButtonView(QRect(origin, QSize(20, 20)), bar);
@@ -123,6 +128,8 @@ void FilmBars::set(QObject *context, QWidget *top, QWidget *bottom)
     m_context = context;
     m_top = top;
     m_bottom = bottom;
+    m_topShown = top ? top->geometry() : QRect();
+    m_bottomShown = bottom ? bottom->geometry() : QRect();
     m_hidden = false;
 }
 
@@ -131,7 +138,7 @@ void FilmBars::tap(QPoint at)
     if (at.x() <= kTapZoneFrom || at.x() >= kTapZoneTo)
         return;
     m_hidden = !m_hidden;
-    move(m_hidden ? kShift : -kShift);
+    slide();
 }
 
 void FilmBars::autoHide()
@@ -139,24 +146,45 @@ void FilmBars::autoHide()
     if (m_hidden)
         return;
     m_hidden = true;
-    move(kShift);
+    slide();
 }
 
-void FilmBars::move(int shift)
+void FilmBars::slide()
 {
     if (!m_context)
         return;
-    Scheduler::shared().after(kDelayMs, m_context, [top = m_top, bottom = m_bottom, shift] {
-        if (!top || !bottom)
-            return;
-        Animator::shared().animate(top, top->geometry().translated(shift, 0), kMoveMs);
-        Animator::shared().animate(bottom, bottom->geometry().translated(-shift, 0), kMoveMs);
-    });
+    // To the places of the state now: a slide that starts while another runs must not add to
+    // where that one has got to.
+    const int shift = m_hidden ? kShift : 0;
+    Scheduler::shared().after(kDelayMs, m_context,
+                              [top = m_top, bottom = m_bottom, topTo = m_topShown.translated(shift, 0),
+                               bottomTo = m_bottomShown.translated(-shift, 0)] {
+                                  if (!top || !bottom)
+                                      return;
+                                  Animator::shared().animate(top, topTo, kMoveMs);
+                                  Animator::shared().animate(bottom, bottomTo, kMoveMs);
+                              });
 }
 
 FilmTransport::FilmTransport()
 {
     QObject::connect(&m_timer, &Timer::timeout, &m_timer, [this] { tick(); });
+}
+
+void FilmTransport::setPlayer(FilmPlayer *player)
+{
+    m_player = player;
+    if (m_player && !m_audioOutput.isEmpty())
+        m_player->setAudioOutput(m_audioOutput);
+    if (m_routeView)
+        m_routeView->setFilm(m_player);
+}
+
+void FilmTransport::setRouteView(RouteButtonView *view)
+{
+    m_routeView = view;
+    if (m_routeView)
+        m_routeView->setFilm(m_player);
 }
 
 void FilmTransport::setImage(const QString &name)
@@ -241,8 +269,9 @@ void FilmTransport::reset()
 
 void FilmTransport::letGo(std::unique_ptr<FilmPlayer> player, QObject *receiver)
 {
-    m_player = nullptr;
+    setPlayer(nullptr);
     if (player) {
+        m_audioOutput = player->audioOutput();
         QObject::disconnect(player.get(), nullptr, receiver, nullptr);
         player->stop();
     }

@@ -36,6 +36,8 @@ QString minutesAndSeconds(int seconds);
 // The seek slider of a film, in seconds, laid at `frame` (before the turn) in `bar`, with the
 // film screens' track and thumb images and a popover telling the dragged time.
 ValueSlider *seekSlider(QWidget *bar, const QRect &frame);
+// Whether a film in that load state has a picture to show (its loader can go).
+bool isPlayable(FilmPlayer::LoadState state);
 // A route picker at `origin` in `bar`, its button (if any) showing the turned route image and
 // the picker sized to it.
 RouteButtonView *routeButtonView(QWidget *bar, QPoint origin);
@@ -72,7 +74,8 @@ private:
 
 // The two bars along the long edges of a film screen: they slide `kShift` points off the screen
 // (after a short delay, then a short move) and back. A tap toggles them only strictly between
-// the bars' margins (50 < x < 270); the automatic hide leaves hidden bars where they are.
+// the bars' margins (50 < x < 270); the automatic hide leaves hidden bars where they are. Each
+// slide goes to the bars' shown or hidden place, wherever a slide under way has left them.
 class FilmBars {
 public:
     static constexpr int kShift = 50;
@@ -81,17 +84,20 @@ public:
     static constexpr int kTapZoneFrom = 50;
     static constexpr int kTapZoneTo = 270;
 
+    // The bars, at their shown places.
     void set(QObject *context, QWidget *top, QWidget *bottom);
     bool isHidden() const { return m_hidden; }
     void tap(QPoint at);
     void autoHide();
 
 private:
-    void move(int shift);
+    void slide();
 
     QPointer<QObject> m_context;
     QPointer<QWidget> m_top;
     QPointer<QWidget> m_bottom;
+    QRect m_topShown;
+    QRect m_bottomShown;
     bool m_hidden = false;
 };
 
@@ -106,8 +112,11 @@ public:
 
     FilmTransport();
 
-    // The film driven, or none once it is let go.
-    void setPlayer(FilmPlayer *player) { m_player = player; }
+    // The film driven, or none once it is let go. Its sound goes to the output that the film
+    // let go last was sent to.
+    void setPlayer(FilmPlayer *player);
+    // The route picker, whose menu moves the sound of the film driven.
+    void setRouteView(RouteButtonView *view);
     void setButton(Button *playPause) { m_playPause = playPause; }
     void setSlider(ValueSlider *slider) { m_slider = slider; }
     void setTimeLabel(QLabel *label) { m_timeLabel = label; }
@@ -130,7 +139,8 @@ public:
     // The play image, not playing, the slider at 0, "00:00", no tick.
     void reset();
     // Stops the film, after disconnecting it from `receiver`, resets the controls, hides the
-    // film's view and deletes the film later (this may run inside one of its own signals).
+    // film's view and deletes the film later (this may run inside one of its own signals). The
+    // output its sound went to is kept for the next film.
     void letGo(std::unique_ptr<FilmPlayer> player, QObject *receiver);
 
 private:
@@ -138,6 +148,8 @@ private:
     QPointer<Button> m_playPause;
     QPointer<ValueSlider> m_slider;
     QPointer<QLabel> m_timeLabel;
+    QPointer<RouteButtonView> m_routeView;
+    QByteArray m_audioOutput; // where the sound of the films let go was sent
     Timer m_timer;
     QString m_image = kPauseImage;
     bool m_playing = false;
