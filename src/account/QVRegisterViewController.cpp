@@ -319,16 +319,15 @@ bool QVRegisterViewController::phoneFieldAccepts(const QString &current, platfor
     const int location = std::clamp(range.location, 0, int(current.size()));
     const int length = std::clamp(range.length, 0, int(current.size()) - location);
     const QString proposed = QString(current).replace(location, length, replacement);
-    if (proposed.size() > kPhoneMaxLength)
-        return false;
+    int digits = 0;
     for (qsizetype i = 0; i < proposed.size(); ++i) {
         const QChar c = proposed.at(i);
-        const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(' ')
-                             || (c == QLatin1Char('+') && i == 0);
-        if (!allowed)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++digits;
+        else if (c != QLatin1Char(' ') && !(c == QLatin1Char('+') && i == 0))
             return false;
     }
-    return true;
+    return digits <= kPhoneMaxDigits;
 }
 
 void QVRegisterViewController::textFieldDidBeginEditing(platform::TextField *field)

@@ -32,8 +32,9 @@ public:
     static constexpr int kRestY = 160;
     static constexpr int kEditingY = 20;
     static constexpr int kMoveMs = 500;
-    // The longest phone number (the international format's 15 digits, spaces and "+" included).
-    static constexpr int kPhoneMaxLength = 15;
+    // The longest phone number: the international format's 15 digits, not counting the "+" and
+    // the spaces that group them.
+    static constexpr int kPhoneMaxDigits = 15;
     static inline const QString kLoaderText = QStringLiteral("Please Wait...");
 
     // Builds its view at once; registerViewSetUp() lays it out.

@@ -73,12 +73,13 @@ void QVSettingsViewController::menuButtonFunc()
 
 void QVSettingsViewController::signout()
 {
+    if (m_signingOut)
+        return;
+    m_signingOut = true;
     stopDownLoadingInProgress();
     removeAllClassObjects();
     stopAudioPlayer();
     gotoLoginPage();
-    SVAnalyticsService::shared().track(QStringLiteral("SIGNOUT"));
-    QV_LOG("The user has signed out");
 }
 
 void QVSettingsViewController::stopDownLoadingInProgress()
@@ -112,15 +113,23 @@ void QVSettingsViewController::stopAudioPlayer()
 
 void QVSettingsViewController::gotoLoginPage()
 {
-    QVAppShell *shell = QVAppShell::shared();
-    platform::NavigationController *tree = AccountLook::pageTree(this);
-    if (tree)
-        tree->setViewControllers({}, false);
-    if (!platform::Keychain::shared().setString(qv::sessionKey::Token, std::nullopt))
-        QV_LOG("The session token could not be removed: %s", qPrintable(platform::Keychain::shared().lastError()));
+    QPointer<platform::NavigationController> tree = AccountLook::pageTree(this);
     // No later request may carry the signed-out member's token.
+    QVAppShell *shell = QVAppShell::shared();
     if (shell && shell->apiMapper())
         shell->apiMapper()->clearSessionHeaders();
-    if (tree && shell)
-        tree->push(shell->makeWelcomeScreen(), true);
+    // Signed out only once the token has left the keychain: until the keychain answers, this
+    // screen stays and takes no touches, and the event loop runs on.
+    view()->setEnabled(false);
+    QObject *context = tree ? static_cast<QObject *>(tree.data()) : this;
+    QVAPIMapper::endSession(context, [tree] {
+        QVAppShell *shell = QVAppShell::shared();
+        if (tree) {
+            tree->setViewControllers({}, false);
+            if (shell)
+                tree->push(shell->makeWelcomeScreen(), true);
+        }
+        SVAnalyticsService::shared().track(QStringLiteral("SIGNOUT"));
+        QV_LOG("The user has signed out");
+    });
 }

@@ -11,7 +11,8 @@
 // The account page of a signed-in member: first name and e-mail address as the sign-in left them
 // in the keychain, "Sign Out", and the application's version. Sign-out stops a running class
 // download and the audio player, forgets the cached class screens, removes the session token and
-// leaves a new welcome screen as the only screen of the page tree. It asks nothing of the server.
+// leaves a new welcome screen as the only screen of the page tree once the keychain has answered
+// the token's removal. It asks nothing of the server.
 class QVSettingsViewController : public platform::ViewController {
     Q_OBJECT
 public:
@@ -45,4 +46,5 @@ private:
     QPointer<QLabel> m_firstName;
     QPointer<QLabel> m_email;
     QPointer<QLabel> m_footer;
+    bool m_signingOut = false;
 };

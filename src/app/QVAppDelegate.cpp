@@ -55,14 +55,6 @@ constexpr int kHomeProgramId = 4;
 // The splash must not outlive that even when a server trickles an answer for ever.
 constexpr int kAutoLoginGuardMs = 65 * 1000;
 
-std::optional<QString> storedToken()
-{
-    std::optional<QString> token = platform::Keychain::shared().stringForKey(qv::sessionKey::Token);
-    if (token && token->isEmpty())
-        return std::nullopt;
-    return token;
-}
-
 // Takes the first screen of the kind off `stack`, from the root upwards.
 template <typename Screen>
 bool removeFirstOf(QList<platform::ViewController *> &stack)
@@ -280,12 +272,15 @@ void QVAppDelegate::alertUserOfNetworkStateChange(const platform::Notification &
 // ---------------------------------------------------------------------------------------------
 // Token sign-in and page trees
 
+std::optional<QString> QVAppDelegate::storedToken()
+{
+    return m_apiMapper ? m_apiMapper->storedSessionToken() : std::nullopt;
+}
+
 void QVAppDelegate::checkAuthentication()
 {
     const std::optional<QString> token = storedToken();
     if (!token)
-        return;
-    if (!m_apiMapper)
         return;
     // Each sign-in waits for its answer at most this long; then the start-up goes on without it.
     auto *guard = new platform::Timer(this);

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/common/QVAppShell.h"
 
@@ -147,6 +148,8 @@ public:
     platform::SerialQueue &networkQueue() const { return *m_networkQueue; }
 
 private:
+    // The token a start or a return to the foreground signs in with (none without an API client).
+    std::optional<QString> storedToken();
     void runLaunchBackgroundBlock(const QVariantMap &launchOptions);
     void scheduleInitializeApp();
     void autoLoginAnswered(const platform::Notification &notification);

@@ -229,17 +229,17 @@ TEST_F(RegisterTest, ResultDecidesTheConfirmationAndTheLoaderAlwaysGoes)
     EXPECT_EQ(tree()->viewControllers().size(), 1);
 }
 
-TEST_F(RegisterTest, OnlyThePhoneFieldIsBoundedAndNeverAnyOther)
+TEST_F(RegisterTest, ThePhoneFieldKeepsAtMostFifteenDigitsAndSendsWhatItKept)
 {
-    QVRegisterViewController *form = openForm();
-    ASSERT_TRUE(form);
     struct Case {
         const char *typed;
-        const char *kept;
+        const char *kept; // and sent
     };
     const Case cases[] = {
-        {"+64 21 555 0199", "+64 21 555 0199"},  // 15 characters
-        {"+64 21 555 01999", "+64 21 555 0199"}, // the 16th is refused
+        {"+44 20 7946 0958", "+44 20 7946 0958"}, // 12 digits in 16 characters
+        {"+64 21 555 0199", "+64 21 555 0199"},
+        {"+1 234 567 890 123 45", "+1 234 567 890 123 45"}, // 15 digits
+        {"+1 234 567 890 123 456", "+1 234 567 890 123 45"}, // the 16th digit is refused
         {"0211234567890123", "021123456789012"},
         {"12a3-4(5)", "12345"},
         {"1+2", "12"},
@@ -247,13 +247,30 @@ TEST_F(RegisterTest, OnlyThePhoneFieldIsBoundedAndNeverAnyOther)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
-        form->phoneText()->clear();
+        api.clearRequests();
+        QVRegisterViewController *form = openForm();
+        ASSERT_TRUE(form);
+        fill(form, {"Pat", "pat@example.com", "NZ", ""});
         form->phoneText()->setFocus();
         QTest::keyClicks(form->phoneText(), QString::fromLatin1(c.typed));
         EXPECT_EQ(form->phoneText()->text(), QString::fromLatin1(c.kept));
+
+        QTest::mouseClick(form->contactButton(), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitFor([&] { return top<QVRegisterSuccessViewController>() != nullptr; }));
+        const QList<sample::ReceivedRequest> sent = requestsTo("registration");
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent[0].fields.value("phone"), QString::fromLatin1(c.kept));
+        tree()->popToRoot(false);
+        flush();
     }
+}
+
+TEST_F(RegisterTest, OnlyThePhoneFieldIsBoundedAndNeverAnyOther)
+{
+    QVRegisterViewController *form = openForm();
+    ASSERT_TRUE(form);
     // A full phone field limits no other field, in typing or deleting.
-    form->phoneText()->setText("+64 21 555 0199");
+    form->phoneText()->setText("+64 21 555 0199 1234");
     const QString longText = QStringLiteral("A name much longer than fifteen characters, with + and digits 123");
     for (platform::TextField *field : {form->fullNameText(), form->emailText(), form->countryText()}) {
         field->setFocus();
@@ -266,7 +283,7 @@ TEST_F(RegisterTest, OnlyThePhoneFieldIsBoundedAndNeverAnyOther)
     form->phoneText()->setFocus();
     form->phoneText()->end(false);
     QTest::keyClick(form->phoneText(), Qt::Key_Backspace);
-    EXPECT_EQ(form->phoneText()->text(), "+64 21 555 019");
+    EXPECT_EQ(form->phoneText()->text(), "+64 21 555 0199 123");
 }
 
 TEST_F(RegisterTest, EditingMovesTheFormAndTheClearButtonsFollowTheField)

@@ -134,8 +134,8 @@ TEST_F(SignOutTest, SignOutDuringADownloadAndPlaybackThenSignInAgain)
     EXPECT_FALSE(sound && sound->isPlaying());
     EXPECT_EQ(player->audioPlayer(), nullptr);
     EXPECT_EQ(window->viewWithTag(QVSettingsViewController::kTagMiniPlayer), nullptr);
+    ASSERT_TRUE(testsupport::waitFor([&] { return top<QVWelcomeViewController>() != nullptr; }));
     ASSERT_EQ(navigation->viewControllers().size(), 1);
-    EXPECT_TRUE(top<QVWelcomeViewController>());
     EXPECT_EQ(keychain->stringForKey(QStringLiteral("token")), std::nullopt);
     EXPECT_EQ(keychain->stringForKey(QStringLiteral("email")), account.email);
     EXPECT_EQ(keychain->stringForKey(QStringLiteral("fname")), account.firstName);
@@ -184,8 +184,8 @@ TEST_F(SignOutTest, WithNoClassScreenAndNoPlayerOnlyThePageTreeAndTheTokenChange
     navigation->push(settings, false);
     const qsizetype events = analytics->calls().size();
     QTest::mouseClick(settings->signOutButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitFor([&] { return top<QVWelcomeViewController>() != nullptr; }));
     ASSERT_EQ(navigation->viewControllers().size(), 1);
-    EXPECT_TRUE(top<QVWelcomeViewController>());
     EXPECT_EQ(delegate->obj_QVAudioController(), nullptr);
     EXPECT_EQ(keychain->stringForKey(QStringLiteral("token")), std::nullopt);
     EXPECT_EQ(keychain->stringForKey(QStringLiteral("email")), account.email);
@@ -194,4 +194,36 @@ TEST_F(SignOutTest, WithNoClassScreenAndNoPlayerOnlyThePageTreeAndTheTokenChange
     QFile log(platform::Log::filePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("The user has signed out"));
+}
+
+TEST_F(SignOutTest, SignOutEndsWhenTheKeychainAnswersTheTokensRemovalEvenAFailedOne)
+{
+    crash->setUserIdentifier(account.email);
+    QPointer<QVSettingsViewController> settings = new QVSettingsViewController;
+    navigation->push(settings, false);
+    const qsizetype events = analytics->calls().size();
+    keychain->setFailing(true);
+    keychain->setAnswersHeld(true);
+    QTest::mouseClick(settings->signOutButton(), Qt::LeftButton);
+
+    // The loop runs on while the keychain has not answered; the member is not signed out yet,
+    // but the session is over for the server and the crash reports.
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(navigation->topViewController(), settings.data());
+    EXPECT_EQ(analytics->calls().size(), events);
+    EXPECT_EQ(crash->userIdentifier(), QString());
+    QTest::mouseClick(settings->signOutButton(), Qt::LeftButton); // a second tap changes nothing
+    server->clearRequests();
+    api->reset_password(account.email);
+    ASSERT_TRUE(server->waitForRequests(1));
+    EXPECT_EQ(tokensSentTo("password_reset"), QStringList{QStringLiteral("(none)")});
+
+    keychain->setAnswersHeld(false);
+    ASSERT_TRUE(testsupport::waitFor([&] { return top<QVWelcomeViewController>() != nullptr; }));
+    EXPECT_EQ(navigation->viewControllers().size(), 1);
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    EXPECT_EQ(analytics->calls().size(), events + 1);
+    EXPECT_EQ(analytics->calls().last().name, QStringLiteral("SIGNOUT"));
+    EXPECT_EQ(keychain->stringForKey(QStringLiteral("token")), std::nullopt);
 }

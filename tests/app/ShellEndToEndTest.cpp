@@ -94,48 +94,66 @@ TEST_F(ShellEndToEndTest, SignInBrowseProgrammesAndRestartWithTheStoredSession)
 }
 
 // Sign-out from the menu's settings screen leaves a welcome screen alone on the page tree, and the
-// next start shows the welcome screen again while the keychain keeps the member's names.
+// next start shows the welcome screen again while the keychain keeps the member's names, also
+// when the keychain could not remove the token.
 TEST_F(ShellEndToEndTest, SignOutFromTheSettingsAndTheNextStartIsSignedOut)
 {
     const sample::Account account = api.instructor();
-    launch(api.apiHost());
-    auto *welcome = waitForTop<QVWelcomeViewController>();
-    ASSERT_NE(welcome, nullptr);
-    signIn(welcome, account);
-    ASSERT_NE(waitForTop<QVReleasesViewController>(), nullptr);
+    for (const bool removalFails : {false, true}) {
+        SCOPED_TRACE(removalFails ? "the keychain refuses the removal" : "the keychain removes the token");
+        launch(api.apiHost());
+        auto *welcome = waitForTop<QVWelcomeViewController>();
+        ASSERT_NE(welcome, nullptr);
+        signIn(welcome, account);
+        ASSERT_NE(waitForTop<QVReleasesViewController>(), nullptr);
+        EXPECT_EQ(crash->userIdentifier(), account.email);
 
-    QVMenuController *menu = delegate->obj_QVMenuController();
-    ASSERT_NE(menu, nullptr);
-    QTest::mouseClick(menu->buttons().at(4), Qt::LeftButton);
-    auto *settings = waitForTop<QVSettingsViewController>();
-    ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(settings->firstNameLabel()->text(), account.firstName);
-    EXPECT_EQ(settings->emailLabel()->text(), account.email);
+        QVMenuController *menu = delegate->obj_QVMenuController();
+        ASSERT_NE(menu, nullptr);
+        QTest::mouseClick(menu->buttons().at(4), Qt::LeftButton);
+        auto *settings = waitForTop<QVSettingsViewController>();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->firstNameLabel()->text(), account.firstName);
+        EXPECT_EQ(settings->emailLabel()->text(), account.email);
 
-    // A touch lifted outside the button signs nobody out and leaves it pale.
-    platform::Button *signOut = settings->signOutButton();
-    QTest::mousePress(signOut, Qt::LeftButton);
-    QMouseEvent outside(QEvent::MouseButtonRelease, QPointF(-20, -20), signOut->mapToGlobal(QPointF(-20, -20)),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(signOut, &outside);
-    EXPECT_NEAR(signOut->backgroundColor().alphaF(), 0.7, 0.01);
-    EXPECT_EQ(waitForTop<QVSettingsViewController>(), settings);
+        // A touch lifted outside the button signs nobody out and leaves it pale.
+        platform::Button *signOut = settings->signOutButton();
+        QTest::mousePress(signOut, Qt::LeftButton);
+        QMouseEvent outside(QEvent::MouseButtonRelease, QPointF(-20, -20), signOut->mapToGlobal(QPointF(-20, -20)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(signOut, &outside);
+        EXPECT_NEAR(signOut->backgroundColor().alphaF(), 0.7, 0.01);
+        EXPECT_EQ(waitForTop<QVSettingsViewController>(), settings);
 
-    QTest::mouseClick(signOut, Qt::LeftButton);
-    auto *fresh = waitForTop<QVWelcomeViewController>();
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(delegate->navigationControllerWelcome()->viewControllers(), QList<platform::ViewController *>{fresh});
-    EXPECT_EQ(keychain->stringForKey(QStringLiteral("token")), std::nullopt);
+        keychain->setFailing(removalFails);
+        QTest::mouseClick(signOut, Qt::LeftButton);
+        auto *fresh = waitForTop<QVWelcomeViewController>();
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(delegate->navigationControllerWelcome()->viewControllers(), QList<platform::ViewController *>{fresh});
+        EXPECT_EQ(keychain->stringForKey(QStringLiteral("token")), std::nullopt);
+        EXPECT_EQ(crash->userIdentifier(), QString()) << "crash reports no longer name the member";
 
-    delegate.reset();
-    flushDeletes();
-    api.clearRequests();
-    launch(api.apiHost());
-    auto *again = waitForTop<QVWelcomeViewController>();
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(delegate->navigationControllerWelcome()->viewControllers().size(), 1);
-    EXPECT_EQ(keychain->stringForKey(QStringLiteral("email")), account.email);
-    EXPECT_EQ(keychain->stringForKey(QStringLiteral("fname")), account.firstName);
-    for (const sample::ReceivedRequest &request : api.requests())
-        EXPECT_FALSE(request.path.endsWith(QStringLiteral("m/qz/auth.json"))) << "no token sign-in";
+        // The next start finds what reached the keychain's storage.
+        delegate.reset();
+        flushDeletes();
+        keychain->setFailing(false);
+        keychain->reopen();
+        EXPECT_EQ(keychain->stringForKey(QStringLiteral("token")).has_value(), removalFails);
+        api.clearRequests();
+        launch(api.apiHost());
+        auto *again = waitForTop<QVWelcomeViewController>();
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(delegate->navigationControllerWelcome()->viewControllers().size(), 1);
+        EXPECT_EQ(keychain->stringForKey(QStringLiteral("email")), account.email);
+        EXPECT_EQ(keychain->stringForKey(QStringLiteral("fname")), account.firstName);
+        for (const sample::ReceivedRequest &request : api.requests())
+            EXPECT_FALSE(request.path.endsWith(QStringLiteral("m/qz/auth.json"))) << "no token sign-in";
+
+        // That start removed the token left behind; the one after it has none either.
+        ASSERT_TRUE(runPostedEvents());
+        delegate.reset();
+        flushDeletes();
+        keychain->reopen();
+        EXPECT_EQ(keychain->stringForKey(QStringLiteral("token")), std::nullopt);
+    }
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -77,6 +78,37 @@ TEST_F(AlertViewTest, StaysAboveViewsAddedLaterAndTakesTheTouches)
     uitest::tapAt(window.get(), QPoint(5, 5));
     EXPECT_EQ(tapped.count(), 0);
     EXPECT_EQ(AlertView::shownSinceReset().size(), 1);
+}
+
+TEST_F(AlertViewTest, AMessageTallerThanTheWindowLeavesItsButtonOnScreen)
+{
+    // What a failed sign-in may bring as the server's "user_msg": 250 KB.
+    QString message;
+    while (message.size() < 250 * 1024)
+        message += QStringLiteral("Your account could not be verified, please contact support. ");
+    for (int height : {480, 568}) {
+        SCOPED_TRACE(height);
+        window = std::make_unique<platform::Window>(height);
+        window->makeKeyAndVisible();
+        QPointer<AlertView> alert = AlertView::showMessage("error", message);
+        QSignalSpy clicked(alert.data(), &AlertView::clickedButtonAtIndex);
+        EXPECT_EQ(alert->message(), message);
+        QStringList shown;
+        for (QLabel *label : alert->findChildren<QLabel *>())
+            shown << label->text().left(30);
+        EXPECT_EQ(shown, QStringList({"error", message.left(30)})) << "the text starts as sent";
+
+        const auto buttons = alert->findChildren<platform::Button *>();
+        ASSERT_EQ(buttons.size(), 1);
+        const QRect button(buttons[0]->mapTo(window.get(), QPoint(0, 0)), buttons[0]->size());
+        EXPECT_TRUE(window->rect().contains(button))
+            << "button at y " << button.y() << ", height " << button.height() << " in a window of " << height;
+        uitest::tapAt(window.get(), button.center());
+        EXPECT_EQ(clicked.count(), 1);
+        EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
+        uitest::flushDeletes();
+        EXPECT_TRUE(alert.isNull());
+    }
 }
 
 } // namespace

@@ -57,7 +57,14 @@ TEST_F(SecretServiceKeychainTest, RoundTripThroughTheSecretService)
         EXPECT_EQ(reopened.stringForKey("token"), "s3cr3t-token-value");
         EXPECT_EQ(reopened.stringForKey("email"), "member@example.com");
         EXPECT_EQ(reopened.stringForKey("id"), std::nullopt);
-        EXPECT_TRUE(reopened.setString("token", std::nullopt));
+        // A removal that must be stored before it counts answers once the Secret Service has.
+        QObject context;
+        std::optional<bool> removed;
+        reopened.storeString("token", std::nullopt, &context, [&](bool stored) { removed = stored; });
+        EXPECT_FALSE(removed.has_value()) << "answered later, never within the call";
+        EXPECT_EQ(reopened.stringForKey("token"), std::nullopt);
+        ASSERT_TRUE(testsupport::waitFor([&] { return removed.has_value(); }));
+        EXPECT_TRUE(*removed);
         EXPECT_TRUE(reopened.setString("email", std::nullopt));
         EXPECT_TRUE(reopened.setString("fname", std::nullopt)); // removing what is not there is fine
         ASSERT_TRUE(reopened.waitForPendingWrites(testsupport::kWaitTimeoutMs));
@@ -131,6 +138,11 @@ TEST(SecretServiceKeychainFailure, AnUnreachableSecretServiceIsReportedNeverRepl
             }
             if (logText().contains("plain-text-must-not-appear"))
                 problems << "value logged";
+            QObject context;
+            std::optional<bool> removed;
+            keychain.storeString("token", std::nullopt, &context, [&](bool stored) { removed = stored; });
+            if (!testsupport::waitFor([&] { return removed.has_value(); }) || *removed)
+                problems << "a removal that failed was not answered as failed";
             fprintf(stderr, "%s\n", qPrintable(problems.join("; ")));
             std::exit(problems.isEmpty() ? 0 : 1);
         },
@@ -151,6 +163,24 @@ TEST(MemoryKeychain, FailingWritesAreReportedAndKeptForThisRunOnly)
     EXPECT_EQ(failures[0][0].toString(), "token");
     EXPECT_FALSE(keychain.lastError().isEmpty());
     EXPECT_EQ(keychain.stringForKey("token"), std::nullopt);
+    EXPECT_EQ(keychain.stringForKey("email"), "a@b.c");
+
+    // storeString answers the same, on a later turn, and held answers wait to be let go.
+    QObject context;
+    QList<bool> answers;
+    keychain.setAnswersHeld(true);
+    keychain.storeString("fname", QString("Pat"), &context, [&](bool stored) { answers << stored; });
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    EXPECT_TRUE(answers.isEmpty());
+    keychain.setAnswersHeld(false);
+    EXPECT_TRUE(answers.isEmpty()) << "never within a call";
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    EXPECT_EQ(answers, QList<bool>{false});
+
+    // The next start finds what reached storage.
+    keychain.reopen();
+    EXPECT_EQ(keychain.stringForKey("token"), "abc");
+    EXPECT_EQ(keychain.stringForKey("fname"), std::nullopt);
     EXPECT_EQ(keychain.stringForKey("email"), "a@b.c");
 }
 

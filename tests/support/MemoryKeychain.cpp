@@ -16,17 +16,35 @@ bool MemoryKeychain::setString(const QString &key, const std::optional<QString> 
     bool failing;
     {
         QMutexLocker lock(&m_mutex);
-        if (value)
-            m_values.insert(key, *value);
-        else
-            m_values.remove(key);
         failing = m_failing;
+        auto apply = [&](QHash<QString, QString> &values) {
+            if (value)
+                values.insert(key, *value);
+            else
+                values.remove(key);
+        };
+        apply(m_values);
+        if (!failing)
+            apply(m_stored);
         if (failing)
             m_lastError = QStringLiteral("write of %1 failed: keychain unavailable").arg(key);
     }
     if (failing)
         emit writeFailed(key);
     return !failing;
+}
+
+void MemoryKeychain::storeString(const QString &key, const std::optional<QString> &value, QObject *context,
+                                 std::function<void(bool stored)> done)
+{
+    const bool stored = setString(key, value);
+    QMutexLocker lock(&m_mutex);
+    if (m_answersHeld) {
+        m_heldAnswers.append({context, std::move(done), stored});
+        return;
+    }
+    lock.unlock();
+    answer(context, std::move(done), stored);
 }
 
 QString MemoryKeychain::lastError() const
@@ -41,10 +59,29 @@ void MemoryKeychain::setFailing(bool failing)
     m_failing = failing;
 }
 
+void MemoryKeychain::setAnswersHeld(bool held)
+{
+    QList<Answer> answers;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_answersHeld = held;
+        if (!held)
+            answers = std::exchange(m_heldAnswers, {});
+    }
+    for (Answer &waiting : answers)
+        answer(waiting.context, std::move(waiting.done), waiting.stored);
+}
+
 QHash<QString, QString> MemoryKeychain::values() const
 {
     QMutexLocker lock(&m_mutex);
     return m_values;
+}
+
+void MemoryKeychain::reopen()
+{
+    QMutexLocker lock(&m_mutex);
+    m_values = m_stored;
 }
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/ui/AlertView.h"
@@ -58,11 +59,43 @@ QString userMessage(const QByteArray &errorBody)
     return object ? object->value(kUserMessageKey).toString() : QString();
 }
 
+void logKeychainFailure(const QString &key)
+{
+    QV_LOG("Keychain entry %s could not be stored: %s", qPrintable(key),
+           qPrintable(platform::Keychain::shared().lastError()));
+}
+
 void setKeychainText(const QString &key, const std::optional<QString> &value)
 {
     if (!platform::Keychain::shared().setString(key, value))
-        QV_LOG("Keychain entry %s could not be stored: %s", qPrintable(key),
-               qPrintable(platform::Keychain::shared().lastError()));
+        logKeychainFailure(key);
+}
+
+void setSignedOut(bool signedOut)
+{
+    platform::UserDefaults &defaults = platform::UserDefaults::shared();
+    if (defaults.boolForKey(qv::preferenceKey::SignedOut) == signedOut)
+        return;
+    if (signedOut)
+        defaults.setBool(qv::preferenceKey::SignedOut, true);
+    else
+        defaults.removeValueForKey(qv::preferenceKey::SignedOut);
+    defaults.synchronize();
+}
+
+// Stores the session token, or removes it; once that has reached the keychain, a sign-out's
+// record is over (the token it left is gone, or a new session replaced it).
+void storeToken(QObject *context, const std::optional<QString> &token, std::function<void(bool stored)> then = {})
+{
+    platform::Keychain::shared().storeString(qv::sessionKey::Token, token, context,
+                                             [then = std::move(then)](bool stored) {
+                                                 if (stored)
+                                                     setSignedOut(false);
+                                                 else
+                                                     logKeychainFailure(qv::sessionKey::Token);
+                                                 if (then)
+                                                     then(stored);
+                                             });
 }
 
 void postStatus(const QString &name, bool success, const QString &object = {})
@@ -141,6 +174,30 @@ void QVAPIMapper::clearSessionHeaders()
     m_client->removeDefaultHeader(kTokenHeader);
 }
 
+void QVAPIMapper::endSession(QObject *context, std::function<void()> done)
+{
+    platform::CrashReporter::shared().setUserIdentifier(QString());
+    // Recorded before the removal and cleared only once it has succeeded: should it fail, or the
+    // application end first, the next start does not use the token that stayed.
+    setSignedOut(true);
+    storeToken(context, std::nullopt, [done = std::move(done)](bool) {
+        if (done)
+            done();
+    });
+}
+
+std::optional<QString> QVAPIMapper::storedSessionToken()
+{
+    std::optional<QString> token = platform::Keychain::shared().stringForKey(qv::sessionKey::Token);
+    if (token && token->isEmpty())
+        token.reset();
+    if (!token || !platform::UserDefaults::shared().boolForKey(qv::preferenceKey::SignedOut))
+        return token;
+    QV_LOG("A signed-out member's session token is still in the keychain: not used, removed now");
+    storeToken(this, std::nullopt);
+    return std::nullopt;
+}
+
 void QVAPIMapper::loginAuth(const QString &email, const QString &password, const QString &deviceName,
                             const QString &deviceModel, const QString &deviceID, bool /*isAutoLogin*/)
 {
@@ -184,7 +241,7 @@ void QVAPIMapper::storeSession(const QJsonObject &answer)
         token.reset();
         clearSessionHeaders();
     }
-    setKeychainText(qv::sessionKey::Token, token);
+    storeToken(this, token);
     setKeychainText(qv::sessionKey::LoginStatus, signedIn ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     setKeychainText(qv::sessionKey::Id, idTextOf(user.value(QStringLiteral("id"))));
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -81,6 +82,14 @@ public:
     // Drops the session token header so that a signed-out member's token goes with no later
     // request (sign-out).
     void clearSessionHeaders();
+    // Sign-out's end of the stored session: the crash reporter forgets the member and the token
+    // is removed from the keychain. `done` runs once the keychain has answered (never within this
+    // call), unless `context` is gone first. Should the removal fail, the member stays recorded
+    // as signed out, so that no later start signs in with the token left in the keychain.
+    static void endSession(QObject *context, std::function<void()> done);
+    // The session token a start signs in with: none when there is none, it is empty, or a
+    // sign-out could not remove it (its removal is then tried again).
+    std::optional<QString> storedSessionToken();
 
     platform::HttpClient &httpClient() const { return *m_client; }
 

@@ -20,6 +20,9 @@ inline constexpr QLatin1String ClassTutorialShown("CLASS-TUTORIAL-SHOWN");
 inline constexpr QLatin1String RoutineTutorialShown("ROUTINE-TUTORIAL-SHOWN");
 // Text "0", stored each time a download's network test finds Wi-Fi.
 inline constexpr QLatin1String DownloadStartingValue("DOWNLOAD-STARTING-VALUE");
+// True from a sign-out until its removal of the session token has reached the keychain (or a new
+// session is stored): a token still in the keychain then is not used.
+inline constexpr QLatin1String SignedOut("SIGNED-OUT");
 } // namespace qv::preferenceKey
 
 // The keychain service all session keys are stored under.

@@ -25,6 +25,19 @@ void Keychain::install(std::unique_ptr<Keychain> keychain)
     slot().install(std::move(keychain));
 }
 
+void Keychain::storeString(const QString &key, const std::optional<QString> &value, QObject *context,
+                           std::function<void(bool stored)> done)
+{
+    // For a keychain whose setString has stored the value (or failed) when it returns.
+    answer(context, std::move(done), setString(key, value));
+}
+
+void Keychain::answer(QObject *context, std::function<void(bool stored)> done, bool stored)
+{
+    if (context && done)
+        QMetaObject::invokeMethod(context, [done = std::move(done), stored] { done(stored); }, Qt::QueuedConnection);
+}
+
 QString Keychain::applicationService()
 {
     return QStringLiteral("com.lumenfold.quorvane");

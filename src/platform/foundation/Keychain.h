@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,12 @@ public:
     // std::nullopt removes the key. False when the value could not be kept; later failures of
     // a write are reported by writeFailed().
     virtual bool setString(const QString &key, const std::optional<QString> &value) = 0;
+    // As setString, then `done(stored)` once the change has reached storage (true) or could not
+    // (false), on a later turn of the event loop of `context`'s thread, never within this call;
+    // dropped when `context` is gone first. For what must not count as done before it is stored
+    // (a sign-out's removal of the token), without waiting for it on the spot.
+    virtual void storeString(const QString &key, const std::optional<QString> &value, QObject *context,
+                             std::function<void(bool stored)> done);
     // Text of the last failure, empty when nothing failed.
     virtual QString lastError() const = 0;
     // Waits up to `ms` for writes still on their way to storage; true when none is left.
@@ -34,6 +41,10 @@ public:
 signals:
     // A value (or a removal) of `key` could not be stored.
     void writeFailed(const QString &key);
+
+protected:
+    // Hands `stored` to `done` as storeString promises.
+    static void answer(QObject *context, std::function<void(bool stored)> done, bool stored);
 };
 
 } // namespace platform

@@ -132,18 +132,30 @@ std::optional<QString> SecretServiceKeychain::stringForKey(const QString &key) c
 
 bool SecretServiceKeychain::setString(const QString &key, const std::optional<QString> &value)
 {
+    return enqueue({key, value, nullptr, {}});
+}
+
+void SecretServiceKeychain::storeString(const QString &key, const std::optional<QString> &value, QObject *context,
+                                        std::function<void(bool stored)> done)
+{
+    enqueue({key, value, context, std::move(done)});
+}
+
+bool SecretServiceKeychain::enqueue(Write write)
+{
     bool available;
     {
         QMutexLocker lock(&m_mutex);
-        if (value)
-            m_values.insert(key, *value);
+        const QString &key = write.key;
+        if (write.value)
+            m_values.insert(key, *write.value);
         else
             m_values.remove(key);
         if (!m_keys.contains(key))
             m_keys.append(key);
         if (m_readsOut.contains(key))
             m_setBeforeRead.insert(key);
-        m_writes.push_back({key, value});
+        m_writes.push_back(std::move(write));
         available = m_available;
     }
     // Jobs live on this object's thread.
@@ -179,11 +191,12 @@ void SecretServiceKeychain::startNextWrite()
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
     job->setKey(write.key);
-    connect(job, &QKeychain::Job::finished, this, &SecretServiceKeychain::writeFinished);
+    connect(job, &QKeychain::Job::finished, this,
+            [this, write = std::move(write)](QKeychain::Job *finished) { writeFinished(finished, write); });
     job->start();
 }
 
-void SecretServiceKeychain::writeFinished(QKeychain::Job *job)
+void SecretServiceKeychain::writeFinished(QKeychain::Job *job, const Write &write)
 {
     const bool removal = qobject_cast<QKeychain::DeletePasswordJob *>(job) != nullptr;
     const bool ok = job->error() == QKeychain::NoError || (removal && job->error() == QKeychain::EntryNotFound);
@@ -201,6 +214,7 @@ void SecretServiceKeychain::writeFinished(QKeychain::Job *job)
     }
     if (!ok)
         emit writeFailed(key);
+    answer(write.context, write.done, ok);
     startNextWrite();
 }
 

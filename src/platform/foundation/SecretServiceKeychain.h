@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QPointer>
 #include <QSet>
 #include <QWaitCondition>
 #include <deque>
@@ -31,6 +32,9 @@ public:
     std::optional<QString> stringForKey(const QString &key) const override;
     // True unless a failure of the keychain is known already (the start-up reads may still be out).
     bool setString(const QString &key, const std::optional<QString> &value) override;
+    // Answers when the Secret Service has answered this write (writes go in order).
+    void storeString(const QString &key, const std::optional<QString> &value, QObject *context,
+                     std::function<void(bool stored)> done) override;
     QString lastError() const override;
     bool waitForPendingWrites(int ms) override;
 
@@ -49,7 +53,10 @@ private:
     struct Write {
         QString key;
         std::optional<QString> value;
+        QPointer<QObject> context;
+        std::function<void(bool stored)> done;
     };
+    bool enqueue(Write write);
     void startReads(const QStringList &keys);
     void readFinished(QKeychain::Job *job);
     void giveUpReads();
@@ -57,7 +64,7 @@ private:
     // blocks on the mutex's condition, on this object's thread it runs the event loop meanwhile.
     void waitForReads() const;
     void startNextWrite();
-    void writeFinished(QKeychain::Job *job);
+    void writeFinished(QKeychain::Job *job, const Write &write);
     void recordFailure(const QString &what, const QString &key, const QString &error);
 
     const QString m_service;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace platform {
@@ -18,6 +19,22 @@ namespace {
 constexpr int kBoxWidth = 270;
 constexpr int kButtonHeight = 44;
 constexpr int kFadeMs = 200;
+// The box keeps this far from the window's edges; its text scrolls rather than push the buttons
+// off the window.
+constexpr int kEdgeMargin = 20;
+// A longer text is cut here with "…": a server's message may be of any length, nobody reads more
+// in an alert, and laying out hundreds of kilobytes would stall the screen.
+constexpr int kMaxShownCharacters = 2000;
+
+QString shownText(const QString &text)
+{
+    if (text.size() <= kMaxShownCharacters)
+        return text;
+    qsizetype cut = kMaxShownCharacters;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
 
 QList<QPointer<AlertView>> &visible()
 {
@@ -161,13 +178,23 @@ void AlertView::build()
     column->setContentsMargins(0, 18, 0, 0);
     column->setSpacing(6);
 
+    // Title and message scroll together in what room the window leaves above the buttons.
+    m_text = new QScrollArea(m_box);
+    m_text->setFrameShape(QFrame::NoFrame);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text->setWidgetResizable(true);
+    m_text->viewport()->setAutoFillBackground(false);
+    auto *texts = new QWidget;
+    auto *textColumn = new QVBoxLayout(texts);
+    textColumn->setContentsMargins(0, 0, 0, 0);
+    textColumn->setSpacing(6);
     auto addLabel = [&](const QString &text, int pointSize, bool bold) {
         if (text.isEmpty())
             return;
-        auto *label = new QLabel(m_box);
+        auto *label = new QLabel(texts);
         // Titles and messages often carry the server's words: never as markup.
         label->setTextFormat(Qt::PlainText);
-        label->setText(text);
+        label->setText(shownText(text));
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
         label->setContentsMargins(16, 0, 16, 0);
@@ -176,10 +203,14 @@ void AlertView::build()
         font.setBold(bold);
         label->setFont(font);
         label->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
-        column->addWidget(label);
+        textColumn->addWidget(label);
     };
     addLabel(m_title, 17, true);
     addLabel(m_message, 13, false);
+    m_text->setWidget(texts);
+    texts->setAutoFillBackground(false); // the box shows through
+    m_text->setVisible(!m_title.isEmpty() || !m_message.isEmpty());
+    column->addWidget(m_text);
     column->addSpacing(12);
 
     // Two buttons sit side by side, the cancel one on the left; more are stacked.
@@ -213,6 +244,15 @@ void AlertView::layoutBox()
     if (!m_box)
         return;
     m_box->setFixedWidth(kBoxWidth);
+    // The whole text when it fits; otherwise as much as leaves the box inside the window.
+    const int wanted = qMax(0, m_text->widget()->heightForWidth(kBoxWidth));
+    m_text->setFixedHeight(wanted);
+    const int room = height() - 2 * kEdgeMargin;
+    const int boxHeight = m_box->sizeHint().height();
+    const bool scrolls = boxHeight > room;
+    m_text->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (scrolls)
+        m_text->setFixedHeight(qMax(0, wanted - (boxHeight - room)));
     m_box->adjustSize();
     m_box->move((width() - m_box->width()) / 2, (height() - m_box->height()) / 2);
 }

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-class QLabel;
+class QScrollArea;
 
 namespace platform {
 
@@ -18,7 +18,9 @@ struct AlertRecord {
 };
 
 // A titled message with buttons, drawn over the whole window without blocking the event loop.
-// Title, message and button titles show as plain text.
+// Title, message and button titles show as plain text. The box never grows past the window: a
+// text taller than the room left above the buttons scrolls, and one past 2,000 characters is cut
+// with "…" (message() still answers the whole text).
 // A button closes the alert, runs its own action, then emits clickedButtonAtIndex (indexes in
 // the order the buttons were added); the alert then deletes itself.
 class AlertView : public QWidget {
@@ -78,6 +80,7 @@ private:
     bool m_showing = false;
     bool m_answered = false;
     QPointer<QWidget> m_box;
+    QScrollArea *m_text = nullptr; // title and message, inside m_box
 };
 
 } // namespace platform
