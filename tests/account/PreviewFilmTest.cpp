@@ -14,10 +14,10 @@
 #include "platform/ui/LoaderOverlay.h"
 #include "support/FakeAudioRouteSource.h"
 #include "support/FakeFilmPlayer.h"
+#include "support/Pictures.h"
 #include "support/RealFilmPlayerFactory.h"
 #include "Catalogue.h"
 
-#include <QDir>
 #include <QImage>
 
 using namespace accounttest;
@@ -345,8 +345,7 @@ TEST_F(PreviewFilmTest, TheElapsedTimeText)
         EXPECT_EQ(Screen::playbackTimeText(c.seconds), c.text) << c.seconds;
 }
 
-// The frames of the layout table at both screen heights, without and with a wireless output;
-// pictures under /tmp/preview-shots/.
+// The frames of the layout table at both screen heights, without and with a wireless output.
 struct LayoutCase {
     int height;
     bool route;
@@ -384,14 +383,12 @@ TEST_P(PreviewFilmLayoutTest, Frames)
     EXPECT_EQ(screen->closeButton()->geometry(), QRect(3, -8, 40, 50));
     EXPECT_EQ(screen->playingMovieNameLabel()->geometry(), turned(QRect(-163, 215, 370, 35)));
     ASSERT_EQ(bool(screen->routeButtonView()), c.route);
-    if (c.route)
-        EXPECT_EQ(screen->routeButtonView()->geometry().topLeft(), c.height == 568 ? QPoint(0, 490) : QPoint(0, 400));
-    QDir().mkpath(QStringLiteral("/tmp/preview-shots"));
-    const QString name = QStringLiteral("/tmp/preview-shots/preview-%1%2").arg(c.height).arg(c.route ? "-route" : "");
-    advance(1000);
-    delegate->window()->grab().save(name + ".png");
-    advance(Screen::kAutoHideMs + platform::FilmBars::kDelayMs);
-    delegate->window()->grab().save(name + "-bars-hidden.png");
+    if (c.route) {
+        QWidget *route = screen->routeButtonView();
+        EXPECT_EQ(route->geometry().topLeft(), c.height == 568 ? QPoint(0, 490) : QPoint(0, 400));
+        EXPECT_TRUE(route->isVisibleTo(screen->view()));
+        EXPECT_TRUE(screen->bottomBar()->rect().contains(route->geometry())) << "within the bar";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -448,17 +445,8 @@ TEST_F(RealPreviewFilmTest, StreamsTheSampleServersFilm)
     const int seen = player->framesArrived();
     ASSERT_TRUE(testsupport::waitFor([&] { return player->framesArrived() > seen + 1; }));
     testsupport::runPostedEvents();
-    const QImage picture = player->view()->grab().toImage();
-    QDir().mkpath(QStringLiteral("/tmp/preview-shots"));
-    delegate->window()->grab().save(QStringLiteral("/tmp/preview-shots/real-preview-568.png"));
     // The sample film's moving yellow square is on screen.
-    int square = 0;
-    for (int y = 0; y < picture.height(); y += 2)
-        for (int x = 0; x < picture.width(); x += 2) {
-            const QColor c = picture.pixelColor(x, y);
-            square += (c.red() > 200 && c.green() > 180 && c.blue() < 90) ? 1 : 0;
-        }
-    EXPECT_GT(square, 20) << "the film's picture is on screen";
+    EXPECT_GT(testsupport::filmSquarePixels(player->view()->grab().toImage()), 20) << "the film's picture is on screen";
     ASSERT_TRUE(testsupport::waitFor([&] { return screen->playBackTimeLabel()->text() == "00:02"; }));
     QTest::mouseClick(screen->closeButton(), Qt::LeftButton);
     expectClosedCleanly(screen);

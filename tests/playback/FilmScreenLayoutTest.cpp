@@ -1,10 +1,9 @@
-// The film screen's frames for both screen heights, and its pictures: controls shown, hidden and
-// the blocks menu open, over a real film, saved under /tmp/film-shots/.
+// The film screen's frames for both screen heights, and what shows over a real film with the
+// bars hidden, the bars shown and the blocks menu open.
 #include "support/FilmPlayerFixture.h"
 
 #include "platform/media/QtFilmPlayer.h"
-
-#include <QDir>
+#include "support/Pictures.h"
 
 using namespace filmtest;
 
@@ -37,8 +36,9 @@ TEST_P(FilmScreenLayoutTest, FramesFollowTheScreenHeight)
     EXPECT_TRUE(screen->seekBar()->isQuarterTurned());
 }
 
-// Pictures over the real film: the auto-hide first, then a tap brings the bars back.
-TEST_P(FilmScreenLayoutTest, Pictures)
+// Over the real film: once the bars slid away the film shows where they were; back, they darken
+// it to 30 % (black at 0.7); the blocks menu covers it in teal.
+TEST_P(FilmScreenLayoutTest, OverTheRealFilmTheBarsDarkenItAndTheMenuCoversIt)
 {
     time.reset();
     platform::FilmPlayerFactory::install(nullptr);
@@ -50,19 +50,41 @@ TEST_P(FilmScreenLayoutTest, Pictures)
     const QRect home = screen->topBar()->geometry();
     ASSERT_TRUE(testsupport::waitFor([&] { return screen->topBar()->geometry() == home.translated(50, 0); }));
     ASSERT_TRUE(testsupport::waitFor([&] { return player->framesArrived() > 2; }));
-    QDir().mkpath(QStringLiteral("/tmp/film-shots"));
-    const auto shoot = [&](const QString &name) {
+    // Paused, the picture holds still between the grabs.
+    screen->playAndPauseButton()->click();
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return player->playbackState() == platform::FilmPlayer::PlaybackState::Paused; }));
+    const auto shown = [&] {
         testsupport::runPostedEvents();
-        EXPECT_TRUE(window->grab().save(QStringLiteral("/tmp/film-shots/film-%1-%2.png").arg(h).arg(name)));
+        return window->grab().toImage();
     };
-    shoot("hidden");
+    const QImage film = player->view()->grab().toImage();
+    const QImage hidden = shown();
+
+    // Points clear of the bars' controls: low in the bottom bar, between the title and the
+    // blocks-menu button in the top bar.
+    QWidget *view = screen->view();
+    const QList<QPoint> inBars{QPoint(10, h - 4), QPoint(297, 424)};
+    for (const QPoint &p : inBars) {
+        const QColor picture = film.pixelColor(p * film.devicePixelRatio());
+        EXPECT_GT(picture.value(), 60) << "the film's picture is not black";
+        EXPECT_TRUE(testsupport::coloursNear(testsupport::shownAt(hidden, view, p), picture)) << p.x();
+    }
+
     screen->autoHideTheMenuViews(QPoint(160, h / 2));
     ASSERT_TRUE(testsupport::waitFor([&] { return screen->topBar()->geometry() == home; }));
-    screen->seekBar()->setValue(float(player->currentPlaybackTime()));
-    shoot("controls");
+    const QImage withBars = shown();
+    for (const QPoint &p : inBars) {
+        const QColor picture = film.pixelColor(p * film.devicePixelRatio());
+        const QColor darkened = QColor::fromRgbF(picture.redF() * 0.3, picture.greenF() * 0.3, picture.blueF() * 0.3);
+        EXPECT_TRUE(testsupport::coloursNear(testsupport::shownAt(withBars, view, p), darkened)) << p.x();
+    }
+
     screen->menuButton()->click();
     ASSERT_TRUE(screen->isBlocksMenuShown());
-    shoot("menu");
+    const QImage withMenu = shown();
+    for (const QPoint &p : inBars + QList<QPoint>{QPoint(155, 350)})
+        EXPECT_TRUE(testsupport::coloursNear(testsupport::shownAt(withMenu, view, p), QColor(72, 156, 160))) << p.x();
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, FilmScreenLayoutTest, ::testing::Values(480, 568),

@@ -5,10 +5,10 @@
 #include "core/common/UtilityClass.h"
 #include "platform/media/QtFilmPlayer.h"
 #include "platform/ui/LoaderOverlay.h"
+#include "support/Pictures.h"
 #include "support/RealFilmPlayerFactory.h"
 #include "support/Touch.h"
 
-#include <QDir>
 #include <QImage>
 
 using namespace filmtest;
@@ -31,23 +31,13 @@ protected:
         testsupport::runPostedEvents(); // the item repaints from the event loop
         return player->view()->grab().toImage();
     }
-    // Pixels of the moving square (yellow) in a picture.
-    static int squarePixels(const QImage &image)
+    // Whether the white strip along the sample film's foot, which grows with its progress, has
+    // reached `y` points down the turned picture (the foot lies along the left edge).
+    static bool progressStripReaches(const QImage &picture, int y)
     {
-        int count = 0;
-        for (int y = 0; y < image.height(); y += 2)
-            for (int x = 0; x < image.width(); x += 2) {
-                const QColor c = image.pixelColor(x, y);
-                count += (c.red() > 200 && c.green() > 180 && c.blue() < 90) ? 1 : 0;
-            }
-        return count;
+        const QColor c = picture.pixelColor(28, y);
+        return c.red() > 220 && c.green() > 220 && c.blue() > 220;
     }
-    static void save(const QImage &image, const QString &name)
-    {
-        QDir().mkpath(QStringLiteral("/tmp/film-shots"));
-        image.save(QStringLiteral("/tmp/film-shots/%1.png").arg(name));
-    }
-
     const int classId = 4001;
 };
 
@@ -65,9 +55,9 @@ TEST_F(RealFilmTest, StreamsTheFirstTrackPlaysPausesAndSeeks)
     EXPECT_NEAR(player->duration(), 24.0, 0.3);
     EXPECT_NEAR(screen->seekBar()->maximumValue(), 24.0, 0.3);
     const QImage first = nextFrame(player);
-    save(first, "real-playing");
     EXPECT_EQ(first.size(), QSize(320, 568));
-    EXPECT_GT(squarePixels(first), 20) << "the film's picture is on screen";
+    EXPECT_GT(testsupport::filmSquarePixels(first), 20) << "the film's picture is on screen";
+    EXPECT_FALSE(progressStripReaches(first, 300));
     const QImage later = nextFrame(player);
     EXPECT_NE(first, later) << "the picture moves";
     ASSERT_TRUE(testsupport::waitFor([&] { return screen->playBackTimeLabel()->text() == "00:01"; }));
@@ -87,7 +77,9 @@ TEST_F(RealFilmTest, StreamsTheFirstTrackPlaysPausesAndSeeks)
     screen->stopSeekingMoviePlayer();
     ASSERT_TRUE(testsupport::waitFor([&] { return player->currentPlaybackTime() >= 15.0; }));
     EXPECT_LT(player->currentPlaybackTime(), 18.0);
-    save(nextFrame(player), "real-after-seek");
+    const QImage afterSeek = nextFrame(player);
+    EXPECT_GT(testsupport::filmSquarePixels(afterSeek), 20) << "the picture goes on after the seek";
+    EXPECT_TRUE(progressStripReaches(afterSeek, 300)) << "the picture is the film's at 15 s";
 
     // A block chosen from the menu: the film goes to its start.
     ASSERT_FALSE(screen->arrayBlocks().isEmpty());

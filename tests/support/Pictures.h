@@ -5,6 +5,10 @@
 #include <QColor>
 #include <QImage>
 #include <QSize>
+#include <QWidget>
+
+#include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -18,6 +22,35 @@ inline QByteArray pictureBytes(const QSize &size, const QColor &color, const cha
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+// The colour `picture`, a grab of the window, shows at `point` of `view`.
+inline QColor shownAt(const QImage &picture, const QWidget *view, QPoint point)
+{
+    return picture.pixelColor(view->mapTo(view->window(), point) * picture.devicePixelRatio());
+}
+
+// Each channel of `actual` within `tolerance` of `expected`'s (rendering rounds blended colours).
+inline ::testing::AssertionResult coloursNear(const QColor &actual, const QColor &expected, int tolerance = 3)
+{
+    if (std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
+        && std::abs(actual.blue() - expected.blue()) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "rgb(" << actual.red() << ", " << actual.green() << ", " << actual.blue()
+                                         << ") is not near rgb(" << expected.red() << ", " << expected.green() << ", "
+                                         << expected.blue() << ")";
+}
+
+// Pixels of the sample films' moving yellow square in a picture (every other one each way).
+inline int filmSquarePixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            count += (c.red() > 200 && c.green() > 180 && c.blue() < 90) ? 1 : 0;
+        }
+    return count;
 }
 
 } // namespace testsupport
