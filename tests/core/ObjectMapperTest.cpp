@@ -547,6 +547,31 @@ TEST_F(ObjectMapperTest, AnUnchangedClassIsPassedOverUntilTheStoreIsWrittenOther
     EXPECT_EQ(trackName(), "five") << "a write through the store forgets the digests";
 }
 
+// Rows written through the store's own write() are not the mapper's: the same answer, or a class
+// whose JSON is unchanged, is mapped again and puts back what it says.
+TEST_F(ObjectMapperTest, AWriteThroughTheStoreForgetsWhatWasMapped)
+{
+    const QByteArray answer = R"({"releases": [{"id": 4, "list": [)" + aClass(1, kTrack5) + "]}]}";
+    ASSERT_TRUE(mapper->mapReleases(answer).success);
+    auto rename = [&] {
+        ASSERT_TRUE(store->write([](CoreDataManager::Writer &writer) {
+            writer.db().exec("UPDATE Excersises SET name = 'written elsewhere' WHERE track_id = 5");
+            return true;
+        }));
+    };
+    auto trackName = [&] { return store->findWhere<Excersises>(StoreFilter::equals("track_id", 5)).value(0).name; };
+
+    rename();
+    const MappingResult same = mapper->mapReleases(answer);
+    ASSERT_TRUE(same.success);
+    EXPECT_FALSE(same.unchanged) << "the same answer is mapped again";
+    EXPECT_EQ(trackName(), QStringLiteral("five"));
+
+    rename();
+    ASSERT_TRUE(mapper->mapReleases(answer + ' ').success);
+    EXPECT_EQ(trackName(), QStringLiteral("five")) << "the unchanged class is mapped again";
+}
+
 struct DateCase {
     const char *json;
     qint64 expectedMsecs; // -1: no value

@@ -59,7 +59,7 @@ quint64 statementKey(int entity, StatementKind kind, quint64 detail)
 bool RowWriter::transaction(CoreDataManager &store, bool mayPass, const std::function<bool(RowWriter &)> &work,
                             QString *error)
 {
-    return store.write([&](CoreDataManager::Writer &writer) {
+    return store.write(CoreDataManager::MappedRows(), [&](CoreDataManager::Writer &writer) {
         RowWriter rows(writer, mayPass);
         return work(rows);
     }, error);

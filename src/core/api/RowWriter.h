@@ -14,9 +14,9 @@
 // Writes one mapped answer's rows and links in one transaction on the store's writing
 // connection, and keeps the digests of what was mapped (AnswerDigests, PartDigests).
 //
-// It writes nothing but rows and links of the mapping table (EntityMapping::all()) and the
-// digests; CoreDataManager::save and update forget the digests, so that once anything else has
-// written the store, the same answer is mapped again.
+// It is the one writer that keeps those digests: CoreDataManager::write, save and update forget
+// them, so that once anything else has written the store, the same answer is mapped again. A
+// RowWriter writes nothing but rows and links of the mapping table (EntityMapping::all()).
 //
 // Statements are prepared once per entity and set of present columns (or relationship and number
 // of links) and kept by the store's writer for the life of the store. A row that already holds
