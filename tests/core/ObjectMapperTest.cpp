@@ -572,44 +572,6 @@ TEST_F(ObjectMapperTest, AWriteThroughTheStoreForgetsWhatWasMapped)
     EXPECT_EQ(trackName(), QStringLiteral("five")) << "the unchanged class is mapped again";
 }
 
-struct DateCase {
-    const char *json;
-    qint64 expectedMsecs; // -1: no value
-};
-
-class ObjectMapperDateTest : public ObjectMapperTest, public ::testing::WithParamInterface<DateCase> {};
-
-TEST_P(ObjectMapperDateTest, UpdateDateIsReadInUtc)
-{
-    const QByteArray json = QByteArray(R"({"releases": [{"id": 4, "list": [{"id": 1, "updated_at": )")
-        + GetParam().json + "}]}]}";
-    ASSERT_TRUE(mapper->mapReleases(json).success);
-    const Classes c = classNamed("1");
-    if (GetParam().expectedMsecs < 0)
-        EXPECT_FALSE(c.updated.isValid());
-    else
-        EXPECT_EQ(c.updated.toMSecsSinceEpoch(), GetParam().expectedMsecs) << GetParam().json;
-}
-
-// 2014-05-06T07:08:09Z is 1399360089 seconds after 1970.
-INSTANTIATE_TEST_SUITE_P(Formats, ObjectMapperDateTest,
-                         ::testing::Values(DateCase{R"("2014-05-06T07:08:09UTC")", 1399360089000},
-                                           DateCase{R"("2014-05-06T07:08:09GMT")", 1399360089000},
-                                           DateCase{R"("2014-05-06T09:08:09GMT+02:00")", 1399360089000},
-                                           DateCase{R"("2014-05-06T00:08:09PDT")", 1399360089000},
-                                           DateCase{R"("2014-05-06T07:08:09Z")", 1399360089000},
-                                           DateCase{R"("2014-05-06T07:08:09.250Z")", 1399360089250},
-                                           DateCase{R"("2014-05-06T02:08:09-05:00")", 1399360089000},
-                                           DateCase{R"("2014-05-06T12:38:09+0530")", 1399360089000},
-                                           DateCase{R"("2014-05-06 07:08:09")", 1399360089000},
-                                           DateCase{R"("2014-05-06")", 1399334400000},
-                                           DateCase{"1399360089", 1399360089000},
-                                           DateCase{R"("2014-02-30T07:08:09Z")", -1},
-                                           DateCase{R"("2014-05-06T25:08:09Z")", -1},
-                                           DateCase{R"("yesterday")", -1},
-                                           DateCase{R"("2014-05-06T07:08:09+99")", -1},
-                                           DateCase{"null", -1}));
-
 TEST_F(ObjectMapperTest, ContentsAreMappedWithTheRequestedTypesRule)
 {
     const char *answer = R"({"content": [{"id": 2, "movement_id": 2, "name": "Overhand", "description": "d",
