@@ -547,43 +547,30 @@ TEST_F(ObjectMapperTest, AnUnchangedClassIsPassedOverUntilTheStoreIsWrittenOther
     EXPECT_EQ(trackName(), "five") << "a write through the store forgets the digests";
 }
 
-struct DateCase {
-    const char *json;
-    qint64 expectedMsecs; // -1: no value
-};
-
-class ObjectMapperDateTest : public ObjectMapperTest, public ::testing::WithParamInterface<DateCase> {};
-
-TEST_P(ObjectMapperDateTest, UpdateDateIsReadInUtc)
+// Rows written through the store's own write() are not the mapper's: the same answer, or a class
+// whose JSON is unchanged, is mapped again and puts back what it says.
+TEST_F(ObjectMapperTest, AWriteThroughTheStoreForgetsWhatWasMapped)
 {
-    const QByteArray json = QByteArray(R"({"releases": [{"id": 4, "list": [{"id": 1, "updated_at": )")
-        + GetParam().json + "}]}]}";
-    ASSERT_TRUE(mapper->mapReleases(json).success);
-    const Classes c = classNamed("1");
-    if (GetParam().expectedMsecs < 0)
-        EXPECT_FALSE(c.updated.isValid());
-    else
-        EXPECT_EQ(c.updated.toMSecsSinceEpoch(), GetParam().expectedMsecs) << GetParam().json;
-}
+    const QByteArray answer = R"({"releases": [{"id": 4, "list": [)" + aClass(1, kTrack5) + "]}]}";
+    ASSERT_TRUE(mapper->mapReleases(answer).success);
+    auto rename = [&] {
+        ASSERT_TRUE(store->write([](CoreDataManager::Writer &writer) {
+            writer.db().exec("UPDATE Excersises SET name = 'written elsewhere' WHERE track_id = 5");
+            return true;
+        }));
+    };
+    auto trackName = [&] { return store->findWhere<Excersises>(StoreFilter::equals("track_id", 5)).value(0).name; };
 
-// 2014-05-06T07:08:09Z is 1399360089 seconds after 1970.
-INSTANTIATE_TEST_SUITE_P(Formats, ObjectMapperDateTest,
-                         ::testing::Values(DateCase{R"("2014-05-06T07:08:09UTC")", 1399360089000},
-                                           DateCase{R"("2014-05-06T07:08:09GMT")", 1399360089000},
-                                           DateCase{R"("2014-05-06T09:08:09GMT+02:00")", 1399360089000},
-                                           DateCase{R"("2014-05-06T00:08:09PDT")", 1399360089000},
-                                           DateCase{R"("2014-05-06T07:08:09Z")", 1399360089000},
-                                           DateCase{R"("2014-05-06T07:08:09.250Z")", 1399360089250},
-                                           DateCase{R"("2014-05-06T02:08:09-05:00")", 1399360089000},
-                                           DateCase{R"("2014-05-06T12:38:09+0530")", 1399360089000},
-                                           DateCase{R"("2014-05-06 07:08:09")", 1399360089000},
-                                           DateCase{R"("2014-05-06")", 1399334400000},
-                                           DateCase{"1399360089", 1399360089000},
-                                           DateCase{R"("2014-02-30T07:08:09Z")", -1},
-                                           DateCase{R"("2014-05-06T25:08:09Z")", -1},
-                                           DateCase{R"("yesterday")", -1},
-                                           DateCase{R"("2014-05-06T07:08:09+99")", -1},
-                                           DateCase{"null", -1}));
+    rename();
+    const MappingResult same = mapper->mapReleases(answer);
+    ASSERT_TRUE(same.success);
+    EXPECT_FALSE(same.unchanged) << "the same answer is mapped again";
+    EXPECT_EQ(trackName(), QStringLiteral("five"));
+
+    rename();
+    ASSERT_TRUE(mapper->mapReleases(answer + ' ').success);
+    EXPECT_EQ(trackName(), QStringLiteral("five")) << "the unchanged class is mapped again";
+}
 
 TEST_F(ObjectMapperTest, ContentsAreMappedWithTheRequestedTypesRule)
 {

@@ -8,17 +8,17 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class CoreDataManager;
-class QJsonValue;
 class QObject;
 
 // Turns the server's mapped answers (releases, grips and movements) into stored objects.
 // Each object is found by its identification value and updated, or inserted; to-many
 // relationships are set to exactly the listed objects in answer order, and objects no longer
 // listed stay stored, unlinked. One answer is parsed and written in one transaction: it lands
-// whole or not at all.
+// whole or not at all. An answer the same as the last one of its request that was mapped is not
+// mapped again. AnswerReader reads the answer, MappingWalk walks the mapping rules over it and
+// RowWriter writes the rows and links and keeps the digests.
 class ObjectMapper {
 public:
     using Callback = std::function<void(const MappingResult &)>;
@@ -37,10 +37,6 @@ public:
     // rule last, so that it decides "content" ("grip": Grips, any other type: Movements). Each
     // request gets its own list; nothing accumulates across requests.
     static QList<ResponseRule> contentsRules(const QString &type);
-
-    // The id an answer gives: a positive whole number within 64 bits, as a JSON number or as
-    // decimal digits; nothing for a fraction, zero, a negative, a larger number, `true` or other text.
-    static std::optional<qint64> idOf(const QJsonValue &value);
 
     // Parses `json` and maps the content of every rule that applies to `path` and `status`
     // (the last rule of the list decides each key path), then commits. Safe on any thread.

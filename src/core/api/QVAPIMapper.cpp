@@ -1,5 +1,6 @@
 #include "core/api/QVAPIMapper.h"
 
+#include "core/api/AnswerValue.h"
 #include "core/common/StorageKeys.h"
 #include "core/services/SVConfigService.h"
 #include "core/common/NotificationNames.h"
@@ -46,7 +47,7 @@ std::optional<QString> textOf(const QJsonValue &value)
 // The member id as decimal text: a number, or a text that holds one, read as the mapper reads ids.
 std::optional<QString> idTextOf(const QJsonValue &value)
 {
-    const std::optional<qint64> id = ObjectMapper::idOf(value);
+    const std::optional<qint64> id = AnswerValue::idOf(value);
     return id ? std::optional<QString>(QString::number(*id)) : std::nullopt;
 }
 

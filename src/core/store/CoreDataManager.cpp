@@ -223,6 +223,22 @@ std::optional<CoreDataManager::MappedAnswer> CoreDataManager::mappedAnswer(const
 
 bool CoreDataManager::write(const std::function<bool(Writer &)> &work, QString *error)
 {
+    // What was written may be anything a mapping wrote: the same answer must be mapped again.
+    return transact([&](Writer &writer) {
+        if (!work(writer))
+            return false;
+        forgetMappedAnswers(writer);
+        return true;
+    }, error);
+}
+
+bool CoreDataManager::write(MappedRows, const std::function<bool(Writer &)> &work, QString *error)
+{
+    return transact(work, error);
+}
+
+bool CoreDataManager::transact(const std::function<bool(Writer &)> &work, QString *error)
+{
     QMutexLocker lock(&writeMutex_);
     if (!writer_) {
         if (error)

@@ -23,12 +23,14 @@
 
 #include <QHash>
 
-struct sqlite3_stmt;
 #include <QMutex>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
+
+class RowWriter;
+struct sqlite3_stmt;
 
 // The on-device store: every entity in one SQLite file. Screens read through the reading
 // connection on the main thread; the object mapping and saves write through a second connection,
@@ -98,13 +100,24 @@ public:
         QHash<quint64, sqlite3_stmt *> cache_;
     };
     // Runs `work` in one transaction on the writing connection, after any other write: commits
-    // when it answers true, rolls back when it answers false or throws. Answers whether it committed.
+    // when it answers true, rolls back when it answers false or throws. Answers whether it
+    // committed. It forgets every digest of mapped answers (so do save() and update(), which go
+    // through it): whatever it wrote, the same answer is mapped again.
     bool write(const std::function<bool(Writer &)> &work, QString *error = nullptr);
+
+    // What the object mapper's writer alone can make: the key to a write that keeps the digests.
+    class MappedRows {
+        friend class ::RowWriter;
+        MappedRows() = default;
+    };
+    // write() for the object mapper, which writes the digests of what it maps in its transaction
+    // and must not forget them.
+    bool write(MappedRows, const std::function<bool(Writer &)> &work, QString *error = nullptr);
 
     // The last answer of a mapped request that was committed (table AnswerDigests, written by the
     // object mapper in its transaction): its digest, and the entity and top-level objects (a
-    // JSON list) the mapping answered. save() and update() forget every digest, so that an
-    // answer the same as before is mapped again once anything else has changed the store.
+    // JSON list) the mapping answered. Every other write forgets every digest, so that an answer
+    // the same as before is mapped again once anything else has changed the store.
     struct MappedAnswer {
         QByteArray digest;
         QString entity;
@@ -114,6 +127,7 @@ public:
 
 private:
     static void forgetMappedAnswers(Writer &writer);
+    bool transact(const std::function<bool(Writer &)> &work, QString *error);
     void open();
     void openConnections();
     void close();
@@ -289,7 +303,6 @@ template <class E> bool CoreDataManager::save(const E &object)
         for (const auto &field : E::fields())
             bindField(statement, position++, object, field);
         statement.exec();
-        forgetMappedAnswers(writer);
         return true;
     }, &error);
     if (!saved)
@@ -330,7 +343,6 @@ template <class E> bool CoreDataManager::update(const E &object, std::initialize
             error = QStringLiteral("not stored");
             return false;
         }
-        forgetMappedAnswers(writer);
         return true;
     }, &error);
     if (!updated)
