@@ -338,9 +338,11 @@ void QVRoutineViewController::showTutorialStep(int tag, const QString &picture, 
                                                QPoint buttonAt, const QString &button, std::function<void()> done)
 {
     QWidget *step = TutorialOverlay::show(view(), tag, 0.9, picture, pictureFrame, this, std::move(done));
-    // The button the step speaks of, drawn where it lies, above the dark.
-    new platform::ImageView(QRect(buttonAt, platform::ImageAssets::pointSize(button).toSize()),
-                            platform::ImageAssets::image(button), step);
+    // The button the step speaks of, drawn where it lies, above the dark. The step is already
+    // shown when the screen is (the second step always is): a child added now must be shown too.
+    auto *drawn = new platform::ImageView(QRect(buttonAt, platform::ImageAssets::pointSize(button).toSize()),
+                                          platform::ImageAssets::image(button), step);
+    drawn->show();
 }
 
 void QVRoutineViewController::okGotItForLearnTwo()

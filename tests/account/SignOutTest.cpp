@@ -7,7 +7,6 @@
 #include "core/api/QVAPIMapper.h"
 #include "library/QVReleasesViewController.h"
 #include "library/TrackFiles.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/TextField.h"
@@ -17,7 +16,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QTest>
 
 using namespace playbacktest;
@@ -68,29 +66,6 @@ protected:
 };
 
 } // namespace
-
-TEST_F(SignOutTest, SettingsShowsTheKeychainNamesAndTheVersion)
-{
-    auto *settings = new QVSettingsViewController;
-    EXPECT_EQ(settings->firstNameLabel()->text(), account.firstName);
-    EXPECT_EQ(settings->emailLabel()->text(), account.email);
-    EXPECT_EQ(settings->footerLabel()->text(),
-              QStringLiteral("powered by Solvenda\nv%1 (%2)").arg(platform::Bundle::version(), platform::Bundle::buildNumber()));
-    // Recorded once, when it is made, before anybody shows it.
-    EXPECT_EQ(eventsNamed(QStringLiteral("SETTINGS_VIEWED")).size(), 1);
-    navigation->push(settings, false);
-    navigation->pop(false);
-    navigation->push(settings = new QVSettingsViewController, false);
-    EXPECT_EQ(eventsNamed(QStringLiteral("SETTINGS_VIEWED")).size(), 2);
-
-    // Missing entries leave their labels empty.
-    keychain->setString(QStringLiteral("fname"), std::nullopt);
-    keychain->setString(QStringLiteral("email"), std::nullopt);
-    auto *bare = new QVSettingsViewController;
-    EXPECT_EQ(bare->firstNameLabel()->text(), QString());
-    EXPECT_EQ(bare->emailLabel()->text(), QString());
-    delete bare;
-}
 
 TEST_F(SignOutTest, SignOutDuringADownloadAndPlaybackThenSignInAgain)
 {

@@ -1,5 +1,6 @@
 // The welcome screen and the programme menu: frames, touches and what they open.
 #include "support/ShellFixture.h"
+#include "support/Screenshots.h"
 
 #include "account/QVSettingsViewController.h"
 #include "app/QVMenuController.h"
@@ -64,8 +65,13 @@ TEST_F(ShellFixture, MenuSlidesUpWithItsButtonsAtTheBottomOfEachScreen)
             EXPECT_EQ(frameInWindow(button), QRect(0, c.buttonsTop + 45 * i, 320, 45));
         }
         EXPECT_EQ(frameInWindow(buttons.last()).bottom() + 1, c.bounds);
-        if (QLatin1String(c.version) == QLatin1String("7.0"))
-            screenshot(delegate->window(), QStringLiteral("menu-%1").arg(c.bounds));
+        // Each button shows its colour where its frame lies, right of its title.
+        const QImage shot = testsupport::screenshot(delegate->window(),
+                                                    QStringLiteral("menu-%1-%2").arg(c.bounds).arg(QLatin1String(c.version)));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_THAT(testsupport::colourAt(shot, frameInWindow(buttons.at(i + 1)).topLeft() + QPoint(300, 5)),
+                        testsupport::ColourNear(colours.at(i), 4))
+                << titles.at(i).trimmed().toStdString();
 
         // Closing leaves it below the screen; showing it again reuses it.
         menu->CloseButtonFucn();
@@ -130,7 +136,9 @@ TEST_F(ShellFixture, WelcomeScreenLayoutAtBothHeights)
         EXPECT_EQ(signIn->title(), QStringLiteral("Sign In"));
         EXPECT_EQ(signIn->backgroundColor(), QColor(212, 99, 58));
         EXPECT_TRUE(delegate->navigationControllerWelcome()->isNavigationBarHidden());
-        screenshot(delegate->window(), QStringLiteral("welcome-%1").arg(height));
+        const QImage shot = testsupport::screenshot(delegate->window(), QStringLiteral("welcome-%1").arg(height));
+        EXPECT_THAT(testsupport::colourAt(shot, frameInWindow(signIn).topLeft() + QPoint(15, 5)),
+                    testsupport::ColourNear(QColor(212, 99, 58), 4));
         delegate.reset();
         flushDeletes();
     }

@@ -5,6 +5,8 @@
 #include "support/Wait.h"
 
 #include <QCoreApplication>
+#include <cstddef>
+#include <new>
 #include <gtest/gtest.h>
 
 using testsupport::waitFor;
@@ -40,18 +42,25 @@ TEST_F(SVReachabilityTest, ReadsNoNetworkUntilTheFirstCallbackThenFollowsTheLive
     EXPECT_EQ(holder.reachability(), kept);
 }
 
-TEST_F(SVReachabilityTest, CallbackAfterTheHolderIsGoneIsHarmless)
+// The monitor's hand-off is posted behind its report; the holder may be gone by the time it runs.
+// A new holder made in the very same place meanwhile must not receive the dead monitor.
+TEST_F(SVReachabilityTest, HandOffAfterTheHolderIsGoneLandsNowhere)
 {
     testsupport::FakeNetworkStatusSource::installNew(platform::NetworkStatusSource::ReachableViaWiFi);
-    {
-        SVReachability holder(SVReachability::probeHost());
-        // The monitor reports; its hand-off to the holder is posted behind the report.
-        auto *monitor = holder.findChild<platform::ReachabilityMonitor *>();
-        ASSERT_NE(monitor, nullptr);
-        QCoreApplication::sendPostedEvents(monitor, QEvent::MetaCall);
-        EXPECT_EQ(holder.reachability(), nullptr);
-    }
-    // The hand-off runs after the holder was destroyed.
-    ASSERT_TRUE(testsupport::runPostedEvents());
-    SUCCEED();
+    alignas(SVReachability) std::byte place[sizeof(SVReachability)];
+    auto *gone = new (place) SVReachability(SVReachability::probeHost());
+    auto *goneMonitor = gone->findChild<platform::ReachabilityMonitor *>();
+    ASSERT_NE(goneMonitor, nullptr);
+    QCoreApplication::sendPostedEvents(goneMonitor, QEvent::MetaCall); // reports; the hand-off is posted
+    EXPECT_EQ(gone->reachability(), nullptr);
+    gone->~SVReachability();
+
+    auto *holder = new (place) SVReachability(SVReachability::probeHost());
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall); // the old hand-off
+    EXPECT_EQ(holder->reachability(), nullptr);
+
+    // Its own monitor's report still reaches it.
+    auto *monitor = holder->findChild<platform::ReachabilityMonitor *>();
+    EXPECT_TRUE(waitFor([&] { return holder->reachability() == monitor; }));
+    holder->~SVReachability();
 }

@@ -389,6 +389,16 @@ TEST_F(ClassDownloadRunTest, CallbacksOfAnotherBarAreIgnored)
     EXPECT_FALSE(TrackFiles::trackFileExists(classId, tracks.at(0).track_id));
 }
 
+// The free space the class screen shows, in MiB times the safety factor 1.05; no run needed.
+TEST(ClassDownloadFreeSpace, FiguresKeepTheSafetyFactor)
+{
+    platform::Files::setFreeSpaceOverride(100 * 1024 * 1024 + 5000);
+    EXPECT_FLOAT_EQ(ClassDownload::getFreeDiskspace(), 105.0f);
+    platform::Files::setFreeSpaceOverride(3 * 1024 * 1024);
+    EXPECT_FLOAT_EQ(ClassDownload::getFreeDiskspace(), 3.15f);
+    platform::Files::setFreeSpaceOverride(std::nullopt);
+}
+
 // The free-space test: strict, in whole MiB times 1.05. A track whose announced length does not fit
 // is refused as soon as its answer starts (its body, sent slowly here, is never waited for); after
 // the body the track's own bytes (already on disk) count as free.

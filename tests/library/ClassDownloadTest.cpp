@@ -243,15 +243,6 @@ TEST_F(ClassDownloadTest, OutOfSpaceHaltsOnTheTrackAndTheSyncButtonResumes)
     EXPECT_EQ(folderEntries(classId), names(tracks));
 }
 
-TEST_F(ClassDownloadTest, FreeSpaceFiguresKeepTheSafetyFactor)
-{
-    QPointer<QVClassViewController> screen = openClass(classIds().at(0));
-    platform::Files::setFreeSpaceOverride(100 * 1024 * 1024 + 5000);
-    EXPECT_FLOAT_EQ(screen->getFreeDiskspace(), 105.0f);
-    platform::Files::setFreeSpaceOverride(3 * 1024 * 1024);
-    EXPECT_FLOAT_EQ(screen->getFreeDiskspace(), 3.15f);
-}
-
 // A track that cannot be written, or whose file cannot be put in place once written, stops the
 // run with an alert; nothing counts it as stored and the next run starts on it again.
 TEST_F(ClassDownloadTest, FailedWriteStopsTheDownloadWithAnAlert)

@@ -3,12 +3,16 @@
 #include "platform/ui/GifView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewHelpers.h"
+#include "support/Screenshots.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <algorithm>
 
 using namespace classtest;
+using testsupport::colourAt;
+using testsupport::ColourNear;
+using ::testing::Not;
 
 namespace {
 
@@ -38,11 +42,11 @@ protected:
         }
         return out;
     }
-    void grab(QVClassViewController *screen, const QString &name)
+    // The darkest grey of a row's title in a picture of the window: faint under the veil.
+    int titleGrey(const QImage &shot, QVClassViewController *screen, int row) const
     {
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(dir);
-        EXPECT_TRUE(window->grab().save(dir + "/" + name + ".png"));
+        QVCustomClassCell *cell = screen->visibleCell(row);
+        return cell ? testsupport::darkestGrey(shot, frameIn(cell->lbl_TrackTitle(), window.get())) : -1;
     }
 };
 
@@ -111,7 +115,7 @@ TEST_F(ClassScreenTest, TutorialShowsOncePerInstallationInTwoSteps)
     QWidget *root = screen->view();
     EXPECT_TRUE(platform::UserDefaults::shared().boolForKey(QStringLiteral("CLASS-TUTORIAL-SHOWN")));
     ASSERT_EQ(platform::subviewsWithTag(root, QVClassViewController::kTagTutorialOne).size(), 1);
-    grab(screen, "class-tutorial");
+    const QImage stepOne = testsupport::screenshot(window.get(), "class-tutorial");
 
     auto okButton = [&](int tag) -> platform::Button * {
         QWidget *overlay = platform::subviewsWithTag(root, tag).value(0);
@@ -128,6 +132,14 @@ TEST_F(ClassScreenTest, TutorialShowsOncePerInstallationInTwoSteps)
     ASSERT_TRUE(okButton(QVClassViewController::kTagTutorialTwo));
     okButton(QVClassViewController::kTagTutorialTwo)->click();
     EXPECT_TRUE(platform::subviewsWithTag(root, QVClassViewController::kTagTutorialTwo).isEmpty());
+
+    // The first step darkened the list and showed the sync button, as the screen draws it, above the dark.
+    const QImage plain = window->grab().toImage();
+    const QPoint sync = screen->syncButton()->mapTo(window.get(), QPoint(8, 25));
+    const QPoint list(160, 450);
+    EXPECT_GT(qGray(colourAt(plain, list).rgb()), 200);
+    EXPECT_LT(qGray(colourAt(stepOne, list).rgb()), 60);
+    EXPECT_THAT(colourAt(stepOne, sync), ColourNear(colourAt(plain, sync), 12));
 
     QPointer<QVClassViewController> second = openClass(classIds().at(1));
     EXPECT_TRUE(platform::subviewsWithTag(second->view(), QVClassViewController::kTagTutorialOne).isEmpty());
@@ -193,7 +205,10 @@ TEST_F(ClassScreenTest, RowTapOpensOnlyStoredTracks)
     EXPECT_NE(navigation->topViewController(), screen.data());
 }
 
-TEST_F(ClassScreenTest, ScreenshotsBeforeDuringAndAfterADownload)
+// The screen as the member sees it through a download: veiled rows and the sync button before;
+// the stored rows clear and the turning indicators during; every row clear, the music and video
+// buttons and the playing row after.
+TEST_F(ClassScreenTest, PicturesBeforeDuringAndAfterADownload)
 {
     const int classId = classIds().at(0);
     const QList<int> tracks = trackIds(classId);
@@ -207,7 +222,14 @@ TEST_F(ClassScreenTest, ScreenshotsBeforeDuringAndAfterADownload)
     server->script(audioPath(tracks.at(1)), sample::Script{.bytesPerSecond = 60000});
     QPointer<QVClassViewController> screen = openClass(classId);
     ASSERT_TRUE(waitFor([&] { return !screen->imgvw_BackgroundImg()->image().isNull(); })); // the blurred picture
-    grab(screen, "class-before");
+    const QPoint sync = screen->syncButton()->mapTo(window.get(), QPoint(8, 25));
+    const QPoint video = screen->videoButton()->mapTo(window.get(), QPoint(8, 25));
+    const QImage before = testsupport::screenshot(window.get(), "class-before");
+    const int rows = int(screen->tblTrackListingTable()->visibleRows().size());
+    ASSERT_GE(rows, 3);
+    for (int row = 0; row < rows; ++row)
+        EXPECT_GT(titleGrey(before, screen, row), 170) << "veiled row " << row;
+    EXPECT_FALSE(screen->videoButton()->isVisibleTo(screen->view()));
 
     screen->syncButton()->click();
     ASSERT_TRUE(waitFor([&] { return screen->currentDownLoadingIndex() == 1 && screen->percentageDownLoaded() > 0.2; }));
@@ -217,23 +239,26 @@ TEST_F(ClassScreenTest, ScreenshotsBeforeDuringAndAfterADownload)
     EXPECT_FALSE(cell->lbl_TrackDuration()->isVisibleTo(cell));
     EXPECT_TRUE(screen->vwBorderForDownloader()->isVisibleTo(screen->view()));
     EXPECT_FALSE(screen->syncButton()->isVisibleTo(screen->view()));
-    grab(screen, "class-during");
+    const QImage during = testsupport::screenshot(window.get(), "class-during");
+    EXPECT_LT(titleGrey(during, screen, 0), 110) << "the stored track";
+    EXPECT_GT(titleGrey(during, screen, 1), 170) << "the track on its way";
 
     ASSERT_TRUE(waitFor([&] { return screen->isAllTracksDownLoaded(); }));
     post(qv::notification::TrackPlayStarted, playing(classId, 0));
-    grab(screen, "class-after");
+    const QImage after = testsupport::screenshot(window.get(), "class-after");
+    for (int row = 0; row < rows; ++row)
+        EXPECT_LT(titleGrey(after, screen, row), 110) << "stored row " << row;
+    EXPECT_EQ(indicators(screen).value(0), "playing");
+    // The sync button has become the music button, of the video button's colour.
+    EXPECT_TRUE(screen->videoButton()->isVisibleTo(screen->view()));
+    EXPECT_THAT(colourAt(after, sync), ColourNear(colourAt(after, video), 12));
+    EXPECT_THAT(colourAt(after, sync), Not(ColourNear(colourAt(before, sync), 40)));
 }
 
 // The darkest grey the member sees where the label lies on screen.
 int darkestGreyOver(const QWidget *label, platform::Window *window)
 {
-    const QRect onScreen = QRect(label->mapTo(window, QPoint(0, 0)), label->size()) & window->rect();
-    const QImage shot = window->grab(onScreen).toImage();
-    int darkest = 255;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
-    return darkest;
+    return testsupport::darkestGrey(window->grab().toImage(), QRect(label->mapTo(window, QPoint(0, 0)), label->size()));
 }
 
 TEST_F(ClassScreenTest, VeiledRowsShowTheirLabelsFaintly)

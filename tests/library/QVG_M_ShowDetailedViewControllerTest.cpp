@@ -1,6 +1,7 @@
 // The grip and movement detail: its slideshow on virtual time, swipes, dots and photo fetches.
 #include "support/Pictures.h"
 #include "support/ReferenceScreenFixture.h"
+#include "support/Screenshots.h"
 #include "support/Touch.h"
 
 #include "platform/foundation/Timer.h"
@@ -255,7 +256,7 @@ TEST_P(DetailLayoutTest, FramesOfTheLayout)
     EXPECT_EQ(order.last(), detail->swipeIdentifyView()) << "the touch layer lies on top";
     expectShowing(0);
     if (QLatin1String(c.systemVersion) == QLatin1String("7.0"))
-        screenshot(delegate->window(), QStringLiteral("reference-detail-%1").arg(c.screenHeight));
+        testsupport::screenshot(delegate->window(), QStringLiteral("reference-detail-%1").arg(c.screenHeight));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DetailLayoutTest,

@@ -1,5 +1,6 @@
 // The grips and movements list: tabs, rows, thumbnails and what a row opens.
 #include "support/ReferenceScreenFixture.h"
+#include "support/Screenshots.h"
 
 #include "core/api/QVAPIMapper.h"
 #include "core/common/Device.h"
@@ -286,12 +287,12 @@ TEST_P(GripsMovementsLayoutTest, FramesFollowScreenAndSystemVersion)
     settle();
     const QString version = QString::fromLatin1(c.systemVersion);
     if (version == QLatin1String("7.0"))
-        screenshot(delegate->window(), QStringLiteral("reference-grips-%1").arg(c.screenHeight));
+        testsupport::screenshot(delegate->window(), QStringLiteral("reference-grips-%1").arg(c.screenHeight));
     QTest::mouseClick(list->btn_Movements(), Qt::LeftButton);
     list->tbl_grips_movements()->scrollToRow(7, platform::TableView::ScrollPosition::Bottom);
     settle();
     if (version == QLatin1String("7.0"))
-        screenshot(delegate->window(), QStringLiteral("reference-movements-%1").arg(c.screenHeight));
+        testsupport::screenshot(delegate->window(), QStringLiteral("reference-movements-%1").arg(c.screenHeight));
 }
 
 INSTANTIATE_TEST_SUITE_P(

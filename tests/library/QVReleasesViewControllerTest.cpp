@@ -16,6 +16,7 @@
 #include "support/AppScreenFixture.h"
 #include "support/LocalHttpServer.h"
 #include "support/Pictures.h"
+#include "support/Screenshots.h"
 #include "support/Wait.h"
 
 #include <QApplication>
@@ -510,7 +511,7 @@ TEST_P(ReleasesLayoutTest, FramesFollowScreenAndSystemVersion)
     EXPECT_EQ(screen->tableViewReleases()->geometry(), c.table);
     EXPECT_EQ(screen->tableViewReleases()->rowHeight(), 110);
 
-    screenshot(delegate->window(), QStringLiteral("releases-%1-%2").arg(c.screenHeight).arg(QLatin1String(c.systemVersion)));
+    testsupport::screenshot(delegate->window(), QStringLiteral("releases-%1-%2").arg(c.screenHeight).arg(QLatin1String(c.systemVersion)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -72,13 +72,21 @@ TEST_F(GifViewTest, MissingOrBrokenFilesLeaveAnEmptyView)
     broken.write(kTwoFrames.left(20));
     broken.close();
     for (const QString &bad : {dir.filePath("missing.gif"), broken.fileName()}) {
-        GifView view;
+        GifView view(path); // showing a good animation first
+        ASSERT_TRUE(view.isValid());
         EXPECT_FALSE(view.setPath(bad)) << qPrintable(bad);
         EXPECT_FALSE(view.isValid());
         view.startAnimating(); // harmless
         EXPECT_FALSE(view.isAnimating());
         EXPECT_TRUE(view.currentPixmap().isNull());
-        EXPECT_TRUE(view.grab().size().isValid());
+        // Nothing of the earlier animation is drawn.
+        ASSERT_FALSE(view.size().isEmpty());
+        const QImage shot = view.grab().toImage();
+        int drawn = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                drawn += shot.pixelColor(x, y) == kTeal || shot.pixelColor(x, y) == kOrange ? 1 : 0;
+        EXPECT_EQ(drawn, 0);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "support/UiTestSupport.h"
+#include "support/Screenshots.h"
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -10,8 +11,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QSignalSpy>
 
 namespace {
@@ -67,29 +66,25 @@ TEST_F(SampleScreenTest, PaintsAndKeepsTouchesOnTheButtonUnderTheLabel)
     uitest::tapAt(window.get(), QPoint(160, 350)); // where the label lies over the button
     EXPECT_EQ(clicked.count(), 1);
 
-    const QImage plain = window->grab().toImage();
-    const QColor buttonColour = plain.pixelColor(plain.devicePixelRatio() * QPoint(30, 320));
-    EXPECT_NEAR(buttonColour.red(), 212, 3);
-    EXPECT_NEAR(buttonColour.green(), 99, 3);
-    EXPECT_NEAR(buttonColour.blue(), 58, 3);
+    const QImage plain = testsupport::screenshot(window.get(), "sample-screen");
+    EXPECT_THAT(testsupport::colourAt(plain, QPoint(30, 320)), testsupport::ColourNear(QColor(212, 99, 58), 3));
 
+    // The loader's dark box lies over the form, the alert's light panel over the dark background.
+    const QPoint field(105, 255);
+    const QPoint background(40, 220);
+    EXPECT_GT(qGray(testsupport::colourAt(plain, field).rgb()), 230);
+    EXPECT_LT(qGray(testsupport::colourAt(plain, background).rgb()), 80);
     auto *loader = new platform::LoaderOverlay(screen->view(), screen->view());
     loader->setText("Loading..");
     loader->show(false);
-    const QImage loading = window->grab().toImage();
+    const QImage loading = testsupport::screenshot(window.get(), "sample-screen-loading");
+    EXPECT_LT(qGray(testsupport::colourAt(loading, field).rgb()), 80);
     loader->hide(false);
     platform::AlertView::showMessage("Invalid Email",
                                      "The format of the email used does not appear to be a valid email "
                                      "address,please try again.");
-    const QImage alerted = window->grab().toImage();
-
-    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(plain.save(folder + "/sample-screen.png"));
-    EXPECT_TRUE(loading.save(folder + "/sample-screen-loading.png"));
-    EXPECT_TRUE(alerted.save(folder + "/sample-screen-alert.png"));
-    EXPECT_NE(plain, loading);
-    EXPECT_NE(plain, alerted);
+    const QImage alerted = testsupport::screenshot(window.get(), "sample-screen-alert");
+    EXPECT_GT(qGray(testsupport::colourAt(alerted, background).rgb()), 200);
 }
 
 } // namespace

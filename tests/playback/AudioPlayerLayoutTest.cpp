@@ -1,12 +1,15 @@
 // The audio player's frames and its footer on the 3.5-inch and 4-inch screens, before and from
-// system version 7; screenshots of both over the class screen.
+// system version 7, and pictures of both over the class screen: the pie and the footer's band
+// where the frames put them.
 #include "support/PlaybackFixture.h"
 
 #include "platform/ui/ImageView.h"
-
-#include <QDir>
+#include "support/Screenshots.h"
 
 using namespace playbacktest;
+using testsupport::colourAt;
+using testsupport::ColourNear;
+using ::testing::Not;
 
 namespace {
 
@@ -30,12 +33,10 @@ protected:
     {
         return QRect(view->mapTo(root, QPoint(0, 0)), view->size());
     }
-    void grab(const QString &name)
+    QImage shot(const QString &name)
     {
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(dir);
         const QString shape = QStringLiteral("-%1-system%2").arg(GetParam().h).arg(QString::fromLatin1(GetParam().version));
-        EXPECT_TRUE(window->grab().save(dir + "/" + name + shape + ".png"));
+        return testsupport::screenshot(window.get(), name + shape);
     }
 
     const int classId = 4001;
@@ -85,7 +86,13 @@ TEST_P(AudioPlayerLayoutTest, FullPlayerAndFooterFollowTheScreen)
     EXPECT_EQ(player->TimerLabel()->font(), platform::Fonts::light(100));
     EXPECT_EQ(player->classnameLabel()->font(), platform::Fonts::din(20));
     EXPECT_EQ(player->TimerLabel()->text(), ClassPlayback::minutesAndSeconds(qint64(players->lastPlayer()->duration()) - 62));
-    grab("audio-player");
+    // The pie shows the played quarter of the track, from twelve o'clock clockwise.
+    const QImage full = shot("audio-player");
+    const QPoint pie = player->pieChartView()->mapTo(window.get(), player->pieChartView()->rect().center());
+    const QColor played(72, 156, 160);
+    EXPECT_THAT(colourAt(full, pie + QPoint(20, -20)), ColourNear(played, 8));
+    EXPECT_THAT(colourAt(full, pie + QPoint(-20, -20)), Not(ColourNear(played, 40)));
+    EXPECT_THAT(colourAt(full, pie + QPoint(20, 20)), Not(ColourNear(played, 40)));
 
     player->closeAudio();
     QWidget *bar = window->viewWithTag(QVAudioController::kTagMiniPlayer);
@@ -98,7 +105,10 @@ TEST_P(AudioPlayerLayoutTest, FullPlayerAndFooterFollowTheScreen)
     EXPECT_EQ(bar->children().last(), player->btn_audiofooter());
     advance(1000);
     ASSERT_TRUE(waitFor([&] { return !screen->imgvw_BackgroundImg()->image().isNull(); }));
-    grab("audio-footer-over-class");
+    // The footer's dark band lies over the foot of the class screen's list.
+    const QImage over = shot("audio-footer-over-class");
+    EXPECT_LT(qGray(colourAt(over, QPoint(200, shape.footerTop + 3)).rgb()), 40);
+    EXPECT_GT(qGray(colourAt(over, QPoint(200, shape.footerTop - 10)).rgb()), 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AudioPlayerLayoutTest,

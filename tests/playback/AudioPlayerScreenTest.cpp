@@ -309,7 +309,8 @@ TEST_F(AudioPlayerScreenTest, TurningThePieSeeksAndReleasingResumes)
     EXPECT_EQ(player->TimerLabel()->text(), ClassPlayback::minutesAndSeconds(qint64(200 - 0.2501 * 200 - 1)));
 }
 
-TEST_F(AudioPlayerScreenTest, SeekAngleIsMeasuredClockwiseFromTwelveOver628)
+// The angle alone: no screen needed.
+TEST(AudioPlayerSeekAngle, IsMeasuredClockwiseFromTwelveOver628)
 {
     const QPointF c(71, 71);
     struct Case {

@@ -1,18 +1,66 @@
 // The playback of a class without its screen: track order, the end of the class, the listening
 // record and the notices, on players that play on virtual time.
-#include "support/PlaybackFixture.h"
-
+#include "app/QVAppDelegate.h"
+#include "library/TrackFiles.h"
+#include "platform/media/AudioPlayerFactory.h"
 #include "playback/ClassPlayback.h"
+#include "support/FakeAudioPlayerFactory.h"
+#include "support/FreshDocumentsTest.h"
+#include "support/PlaybackTimeline.h"
+#include "support/TextPrinters.h"
+#include "support/VirtualTime.h"
 
+#include <QDir>
+#include <QPointer>
 #include <QSignalSpy>
-
-using namespace playbacktest;
+#include <optional>
 
 namespace {
 
-class ClassPlaybackTest : public PlaybackFixture {
+// A class's tracks made here, their files in a fresh data folder, players that play on virtual
+// time, the shell that keeps whether audio plays, and one timeline of the playback notices and
+// the player's analytics events.
+class ClassPlaybackTest : public FreshDocumentsTest {
 protected:
-    // A playback of `tracks` of the first class, at `index`, each track `seconds` long.
+    void SetUp() override
+    {
+        FreshDocumentsTest::SetUp();
+        players = testsupport::FakeAudioPlayerFactory::installNew();
+        analytics = playbackTimeline.installRouter();
+    }
+    void TearDown() override
+    {
+        platform::AudioPlayerFactory::install(nullptr);
+        platform::AnalyticsRouter::install(nullptr);
+        FreshDocumentsTest::TearDown();
+    }
+
+    // The first `count` tracks of the class in its order, each with its audio asset and length.
+    static QList<Excersises> classTracks(int count)
+    {
+        QList<Excersises> tracks;
+        for (int i = 0; i < count; ++i) {
+            Excersises track;
+            track.track_id = classId * 100 + 1 + i;
+            track.name = QStringLiteral("Track %1").arg(i + 1);
+            track.track_title = QStringLiteral("Song %1").arg(i + 1);
+            track.track_audio_asset_id = 700 + i;
+            track.track_time = 4 + i;
+            tracks << track;
+        }
+        return tracks;
+    }
+    // The same tracks with their files on the device, as a download stores them.
+    static QList<Excersises> tracksOnDevice(int count)
+    {
+        const QList<Excersises> tracks = classTracks(count);
+        for (const Excersises &track : tracks)
+            EXPECT_TRUE(platform::Files::writeAtomically(trackFile(track), "audio"));
+        return tracks;
+    }
+    static QString trackFile(const Excersises &track) { return TrackFiles::trackFilePath(classId, track.track_id); }
+
+    // A playback of `tracks` of the class, at `index`, each track `seconds` long.
     std::unique_ptr<ClassPlayback> playbackOf(const QList<Excersises> &tracks, int index = 0, double seconds = 100)
     {
         auto playback = std::make_unique<ClassPlayback>();
@@ -32,7 +80,10 @@ protected:
     QList<QVariantMap> listeningRecords() const
     {
         QList<QVariantMap> out;
-        for (QVariantMap properties : eventsNamed("AUDIO_PLAYED")) {
+        for (const platform::RecordingAnalyticsRouter::Call &call : analytics->calls()) {
+            if (call.name != "AUDIO_PLAYED")
+                continue;
+            QVariantMap properties = call.properties;
             properties.remove("correlation_id");
             properties.remove("event_source");
             out << properties;
@@ -40,25 +91,32 @@ protected:
         return out;
     }
     static QString assetId(const Excersises &track) { return QString::number(*track.track_audio_asset_id); }
+    QStringList takeTimeline() { return std::exchange(timeline, {}); }
+    void advance(int ms) { time.advance(ms); }
 
-    const int classId = 4001;
+    static constexpr int classId = 4001;
+    platform::VirtualTime time;
+    QVAppDelegate shell;
+    QStringList timeline;
+    testsupport::PlaybackTimeline playbackTimeline{&timeline};
+    testsupport::FakeAudioPlayerFactory *players = nullptr;
+    platform::RecordingAnalyticsRouter *analytics = nullptr;
     QString buttonImage;
 };
 
 TEST_F(ClassPlaybackTest, PlaysThreeTracksToTheNaturalEndOfTheClassAndThenIgnoresRequests)
 {
-    ASSERT_EQ(classIds().first(), classId);
-    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    const QList<Excersises> tracks = tracksOnDevice(3);
     ASSERT_EQ(tracks.size(), 3);
     for (int i = 0; i < 3; ++i)
-        players->setDuration(trackFile(classId, tracks.at(i)), 4 + i);
+        players->setDuration(trackFile(tracks.at(i)), 4 + i);
     std::unique_ptr<ClassPlayback> playback = playbackOf(tracks);
     QSignalSpy timeLeft(playback.get(), &ClassPlayback::timeLeftChanged);
     QSignalSpy ended(playback.get(), &ClassPlayback::classEnded);
 
     playback->playOrPause();
     EXPECT_EQ(takeTimeline(), QStringList{"TRACK-PLAY-STARTED 0"});
-    EXPECT_TRUE(delegate->isAudioPlaying());
+    EXPECT_TRUE(shell.isAudioPlaying());
     EXPECT_EQ(playback->state(), ClassPlayback::State::Playing);
     EXPECT_EQ(buttonImage, "pause");
     ASSERT_FALSE(timeLeft.isEmpty());
@@ -99,7 +157,7 @@ TEST_F(ClassPlaybackTest, PlaysThreeTracksToTheNaturalEndOfTheClassAndThenIgnore
 
 TEST_F(ClassPlaybackTest, NextAndPreviousAtBothEndsOfTheClass)
 {
-    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    const QList<Excersises> tracks = tracksOnDevice(3);
     std::unique_ptr<ClassPlayback> playback = playbackOf(tracks);
     QSignalSpy hints(playback.get(), &ClassPlayback::trackChangedByMember);
     QSignalSpy ended(playback.get(), &ClassPlayback::classEnded);
@@ -121,7 +179,7 @@ TEST_F(ClassPlaybackTest, NextAndPreviousAtBothEndsOfTheClass)
     EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_NEXT", "CURRENT-TRACK-CHANGED 1", "AUDIO_PLAYED"}));
     EXPECT_FALSE(first);
     EXPECT_EQ(listeningRecords().last(), listening(assetId(tracks.at(0)), 2, 0, 2));
-    EXPECT_EQ(players->lastPlayer()->path(), trackFile(classId, tracks.at(1)));
+    EXPECT_EQ(players->lastPlayer()->path(), trackFile(tracks.at(1)));
     EXPECT_TRUE(playback->isPlaying());
     EXPECT_EQ(buttonImage, "pause");
     EXPECT_EQ(hints.count(), 1);
@@ -155,7 +213,7 @@ TEST_F(ClassPlaybackTest, NextAndPreviousAtBothEndsOfTheClass)
 
 TEST_F(ClassPlaybackTest, PauseAndResumeKeepTheListeningRecordTrue)
 {
-    const QList<Excersises> tracks = downloadTracks(classId, 1);
+    const QList<Excersises> tracks = tracksOnDevice(1);
     std::unique_ptr<ClassPlayback> playback = playbackOf(tracks);
     QSignalSpy timeLeft(playback.get(), &ClassPlayback::timeLeftChanged);
     playback->playOrPause();
@@ -186,7 +244,7 @@ TEST_F(ClassPlaybackTest, PauseAndResumeKeepTheListeningRecordTrue)
 
 TEST_F(ClassPlaybackTest, ATrackWithoutAnAudioAssetIdRecordsNoListening)
 {
-    QList<Excersises> tracks = downloadTracks(classId, 2);
+    QList<Excersises> tracks = tracksOnDevice(2);
     tracks[0].track_audio_asset_id.reset();
     std::unique_ptr<ClassPlayback> playback = playbackOf(tracks);
     playback->playOrPause();
@@ -210,10 +268,10 @@ TEST_F(ClassPlaybackTest, FirstPlayWithoutAPlayableFile)
     };
     for (const Case &c : {Case{"missing", false, false}, Case{"undecodable", true, true}}) {
         SCOPED_TRACE(c.name);
-        QDir(folder(classId)).removeRecursively();
-        const QList<Excersises> tracks = c.fileStored ? downloadTracks(classId, 2) : storedTracks(classId).mid(0, 2);
-        players->failFor(trackFile(classId, tracks.at(0)));
-        delegate->setIsAudioPlaying(false);
+        QDir(TrackFiles::classFolderPath(classId)).removeRecursively();
+        const QList<Excersises> tracks = c.fileStored ? tracksOnDevice(2) : classTracks(2);
+        players->failFor(trackFile(tracks.at(0)));
+        shell.setIsAudioPlaying(false);
         std::unique_ptr<ClassPlayback> playback = playbackOf(tracks);
         QSignalSpy missing(playback.get(), &ClassPlayback::fileNotFound);
         QSignalSpy texts(playback.get(), &ClassPlayback::trackTextsChanged);
@@ -222,7 +280,7 @@ TEST_F(ClassPlaybackTest, FirstPlayWithoutAPlayableFile)
         EXPECT_EQ(missing.count(), 1);
         EXPECT_EQ(texts.count(), c.labelsFilled ? 1 : 0);
         EXPECT_EQ(playback->state(), ClassPlayback::State::Empty);
-        EXPECT_TRUE(delegate->isAudioPlaying());
+        EXPECT_TRUE(shell.isAudioPlaying());
         EXPECT_FALSE(playback->isLabelTimerRunning());
         EXPECT_TRUE(takeTimeline().isEmpty());
     }
@@ -246,8 +304,8 @@ TEST_F(ClassPlaybackTest, ChangeToAnUnplayableTrackSilencesTheTrackThatWasLeft)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         players = testsupport::FakeAudioPlayerFactory::installNew();
-        const QList<Excersises> tracks = downloadTracks(classId, 3);
-        const QString second = trackFile(classId, tracks.at(1));
+        const QList<Excersises> tracks = tracksOnDevice(3);
+        const QString second = trackFile(tracks.at(1));
         if (c.removeFile)
             ASSERT_TRUE(QFile::remove(second));
         else
@@ -282,7 +340,7 @@ TEST_F(ClassPlaybackTest, ChangeToAnUnplayableTrackSilencesTheTrackThatWasLeft)
 
         // Once the file is there again, play starts the track that the labels show.
         players = testsupport::FakeAudioPlayerFactory::installNew();
-        downloadTracks(classId, 2);
+        tracksOnDevice(2);
         playback->playOrPause();
         EXPECT_EQ(takeTimeline(), QStringList{"TRACK-PLAY-STARTED 1"});
         EXPECT_EQ(players->lastPlayer()->path(), second);
@@ -294,10 +352,10 @@ TEST_F(ClassPlaybackTest, ChangeToAnUnplayableTrackSilencesTheTrackThatWasLeft)
 // still there.
 TEST_F(ClassPlaybackTest, TheNextTrackIsLoadedAheadDuringTheLastSeconds)
 {
-    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    const QList<Excersises> tracks = tracksOnDevice(3);
     QStringList paths;
     for (const Excersises &track : tracks)
-        paths << trackFile(classId, track);
+        paths << trackFile(track);
     std::unique_ptr<ClassPlayback> playback = playbackOf(tracks, 0, 20);
     playback->playOrPause();
     advance(14000);
@@ -326,7 +384,7 @@ TEST_F(ClassPlaybackTest, TheNextTrackIsLoadedAheadDuringTheLastSeconds)
                                            "CURRENT-TRACK-STOPPED 2"}));
 
     // Previous while the next one waits: the waiting one is let go, the previous track is loaded.
-    downloadTracks(classId, 3);
+    tracksOnDevice(3);
     playback->swipeLeft(); // Empty: only the index moves
     playback->playOrPause();
     advance(16000);
@@ -343,10 +401,10 @@ TEST_F(ClassPlaybackTest, TheNextTrackIsLoadedAheadDuringTheLastSeconds)
 // when the next track was being loaded ahead.
 TEST_F(ClassPlaybackTest, ATrackEndingWhileAFileLoadsMovesTheClassOnOnce)
 {
-    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    const QList<Excersises> tracks = tracksOnDevice(3);
     QStringList paths;
     for (const Excersises &track : tracks)
-        paths << trackFile(classId, track);
+        paths << trackFile(track);
     // The playing track ends `ms` into the load of `path`.
     const auto endTheTrackWhileLoading = [this](const QString &path, int ms) {
         players->setDuringLoad([this, path, ms](const QString &loading) {
@@ -392,7 +450,7 @@ TEST_F(ClassPlaybackTest, ATrackEndingWhileAFileLoadsMovesTheClassOnOnce)
 
 TEST_F(ClassPlaybackTest, ADroppedPlayerIsSilentAndNothingOfItRunsOn)
 {
-    const QList<Excersises> tracks = downloadTracks(classId, 2);
+    const QList<Excersises> tracks = tracksOnDevice(2);
     std::unique_ptr<ClassPlayback> playback = playbackOf(tracks, 0, 5);
     QSignalSpy timeLeft(playback.get(), &ClassPlayback::timeLeftChanged);
     QSignalSpy stopped(playback.get(), &ClassPlayback::playbackStopped);
@@ -416,7 +474,7 @@ TEST_F(ClassPlaybackTest, ADroppedPlayerIsSilentAndNothingOfItRunsOn)
 // the play button does.
 TEST_F(ClassPlaybackTest, SeekIsKeptInsideTheTrackAndReleasingResumes)
 {
-    const QList<Excersises> tracks = downloadTracks(classId, 1);
+    const QList<Excersises> tracks = tracksOnDevice(1);
     std::unique_ptr<ClassPlayback> playback = playbackOf(tracks, 0, 100);
     playback->playOrPause();
     advance(5000);

@@ -8,15 +8,18 @@
 #include "platform/ui/ImageAssets.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewHelpers.h"
+#include "support/Screenshots.h"
 #include "support/Wait.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <tuple>
 
 using namespace playbacktest;
+using testsupport::colourAt;
+using testsupport::ColourNear;
 
 namespace {
 
@@ -440,10 +443,10 @@ TEST_F(RoutineScreenTest, TutorialShowsOnTheFirstRoutineOnly)
         EXPECT_EQ(overlay->geometry(), QRect(0, 0, 320, QVAppShell::getDevice().content_view_height() + 44));
         EXPECT_EQ(root->childAt(200, 300), overlay->childAt(200, 300) ? overlay->childAt(200, 300) : overlay)
             << "the overlay lies on top";
-        QMap<QString, QRect> pictures;
+        QMap<QString, QRect> pictures; // those the member sees
         for (auto *image : overlay->findChildren<platform::ImageView *>())
             for (const char *name : {step.picture, step.button})
-                if (image->image() == platform::ImageAssets::image(QLatin1String(name)))
+                if (image->image() == platform::ImageAssets::image(QLatin1String(name)) && image->isVisibleTo(root))
                     pictures.insert(QLatin1String(name), image->geometry());
         EXPECT_EQ(pictures.value(step.picture), step.pictureFrame);
         EXPECT_EQ(pictures.value(step.button).topLeft(), step.buttonAt);
@@ -460,20 +463,15 @@ TEST_F(RoutineScreenTest, TutorialShowsOnTheFirstRoutineOnly)
     EXPECT_TRUE(platform::subviewsWithTag(second->view(), QVRoutineViewController::kTagTutorialOne).isEmpty());
 }
 
-// The frames of the screen and of a row on the 3.5-inch and 4-inch screens, and screenshots of
-// the screen and its tutorial under /tmp/routine-shots.
+// The frames of the screen and of a row on the 3.5-inch and 4-inch screens, and its pictures:
+// each step of the tutorial darkens the screen but for the button it speaks of, drawn where it
+// lies; without the tutorial the screen shows as it is.
 class RoutineLayoutTest : public RoutineScreenTest, public ::testing::WithParamInterface<int> {
 protected:
     ScreenShape screenShape() const override { return {GetParam(), QStringLiteral("7.0")}; }
-    void grab(const QString &name)
-    {
-        const QString dir = QStringLiteral("/tmp/routine-shots");
-        QDir().mkpath(dir);
-        EXPECT_TRUE(window->grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, name).arg(GetParam())));
-    }
 };
 
-TEST_P(RoutineLayoutTest, FramesAndScreenshots)
+TEST_P(RoutineLayoutTest, FramesAndPictures)
 {
     const int h = GetParam();
     const QList<Excersises> tracks = downloadTracks(classId);
@@ -508,13 +506,28 @@ TEST_P(RoutineLayoutTest, FramesAndScreenshots)
     EXPECT_EQ(cell->blockEndBar()->mapTo(cell, QPoint(0, 0)), QPoint(0, 40));
     EXPECT_EQ(cell->blockEndBar()->size(), QSize(320, 5));
 
-    grab(QStringLiteral("routine-tutorial1"));
+    const auto shot = [&](const QString &name) {
+        return testsupport::screenshot(window.get(), QStringLiteral("%1-%2").arg(name).arg(h));
+    };
+    const QImage stepOne = shot(QStringLiteral("routine-tutorial1"));
     platform::subviewsWithTag(root, QVRoutineViewController::kTagTutorialOne).first()->findChild<platform::Button *>()->click();
     testsupport::flushDeletes();
-    grab(QStringLiteral("routine-tutorial2"));
+    const QImage stepTwo = shot(QStringLiteral("routine-tutorial2"));
     platform::subviewsWithTag(root, QVRoutineViewController::kTagTutorialTwo).first()->findChild<platform::Button *>()->click();
     testsupport::flushDeletes();
-    grab(QStringLiteral("routine"));
+    const QImage plain = shot(QStringLiteral("routine"));
+
+    // A point on the ring of each round button, and one on the table below the rows.
+    const QPoint music = routine->musicButton()->mapTo(window.get(), QPoint(10, 25));
+    const QPoint video = routine->videoButton()->mapTo(window.get(), QPoint(10, 25));
+    const QPoint table(160, 400);
+    ASSERT_GT(qGray(colourAt(plain, table).rgb()), 200);
+    for (const auto &[step, shown, darkened] : {std::tuple{&stepOne, music, video}, std::tuple{&stepTwo, video, music}}) {
+        SCOPED_TRACE(step == &stepOne ? "step one" : "step two");
+        EXPECT_LT(qGray(colourAt(*step, table).rgb()), 40);
+        EXPECT_THAT(colourAt(*step, shown), ColourNear(colourAt(plain, shown), 12));
+        EXPECT_LT(qGray(colourAt(*step, darkened).rgb()), qGray(colourAt(plain, darkened).rgb()) / 3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, RoutineLayoutTest, ::testing::Values(480, 568),

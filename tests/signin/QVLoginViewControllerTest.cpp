@@ -9,6 +9,7 @@
 #include "platform/ui/TextField.h"
 #include "app/QVMenuController.h"
 #include "support/AppScreenFixture.h"
+#include "support/Screenshots.h"
 #include "support/Wait.h"
 
 #include <QApplication>
@@ -340,7 +341,7 @@ TEST_P(LoginLayoutTest, FramesFollowTheSystemVersion)
     EXPECT_EQ(screen->btn_forgot_password()->geometry(), QRect(10, 155, 300, 30));
     EXPECT_EQ(screen->btn_clear_email()->parentWidget()->geometry(), QRect(285, 10, 25, 40));
     EXPECT_EQ(screen->btn_clear_email()->geometry(), QRect(0, 10, 20, 20));
-    screenshot(delegate->window(), QStringLiteral("signin-%1-%2").arg(c.version.screenHeight).arg(QLatin1String(c.version.systemVersion)));
+    testsupport::screenshot(delegate->window(), QStringLiteral("signin-%1-%2").arg(c.version.screenHeight).arg(QLatin1String(c.version.systemVersion)));
 
     screen->txt_email_address()->setFocus();
     EXPECT_EQ(screen->vwAnimatingView()->y(), c.editingY);

@@ -8,54 +8,25 @@
 #include "platform/media/AudioPlayerFactory.h"
 #include "playback/QVAudioController.h"
 #include "support/FakeAudioPlayerFactory.h"
+#include "support/PlaybackTimeline.h"
+#include "support/TextPrinters.h"
 #include "support/VirtualTime.h"
 
 #include <QPointer>
 #include <QStringList>
 #include <memory>
 #include <optional>
-#include <ostream>
-
-// Readable failures for the texts and lists the playback tests compare.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &list, std::ostream *out)
-{
-    *out << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
 
 namespace playbacktest {
 
 using namespace classtest;
 
-// The audio player's analytics events ("AUDIO_..."), written into a timeline shared with the
-// notices as they are recorded; every event is recorded as usual.
-class TimelineAnalyticsRouter : public platform::RecordingAnalyticsRouter {
-public:
-    explicit TimelineAnalyticsRouter(QStringList *timeline)
-        : m_timeline(timeline)
-    {
-    }
-    void track(const QString &name, const QVariantMap &properties) override
-    {
-        if (name.startsWith(QLatin1String("AUDIO_")))
-            m_timeline->append(name);
-        RecordingAnalyticsRouter::track(name, properties);
-    }
-
-private:
-    QStringList *m_timeline;
-};
-
 // The class screens of ClassScreenFixture with the real playback screens as the application
 // installs them (the routine screen's tutorial already seen): the delegate makes
 // QVAudioController, whose platform players are doubles on virtual time (unless realAudio() says
 // otherwise), and the track rows open QVRoutineViewController. The page tree's root is a real
-// QVReleasesViewController. Every playback notice and analytics event goes into one timeline, in order:
-//   "TRACK-PLAY-STARTED 0", "CURRENT-TRACK-CHANGED 1", "CURRENT-TRACK-STOPPED 2/3" (track index
-//   / track number, when one is given), "AUDIO-MINIMIZED", "AUDIO_PLAYED", ...
+// QVReleasesViewController. The playback notices and the player's analytics events go into one
+// timeline, in order (testsupport::PlaybackTimeline).
 class PlaybackFixture : public ClassScreenFixture {
 protected:
     void SetUp() override
@@ -63,9 +34,8 @@ protected:
         ClassScreenFixture::SetUp();
         if (HasFatalFailure())
             return;
-        auto router = std::make_unique<TimelineAnalyticsRouter>(&timeline);
-        analytics = router.get();
-        platform::AnalyticsRouter::install(std::move(router));
+        playbackTimeline.emplace(&timeline);
+        analytics = playbackTimeline->installRouter();
         // The real releases screen as the root (its tutorial already seen): the shell tells it apart
         // at the end of a class.
         platform::UserDefaults::shared().setBool(qv::preferenceKey::ReleasesTutorialShown, true);
@@ -80,17 +50,11 @@ protected:
             time = std::make_unique<platform::VirtualTime>();
             players = testsupport::FakeAudioPlayerFactory::installNew();
         }
-        for (const QLatin1String name : {qv::notification::TrackPlayStarted, qv::notification::TrackPlayPaused,
-                                         qv::notification::CurrentTrackChanged, qv::notification::CurrentTrackStopped,
-                                         qv::notification::AudioMinimized}) {
-            platform::NotificationCenter::defaultCenter().addObserver(
-                &noticeObserver, name, [this](const platform::Notification &n) { timeline.append(describe(n)); });
-        }
     }
 
     void TearDown() override
     {
-        platform::NotificationCenter::defaultCenter().removeObserver(&noticeObserver);
+        playbackTimeline.reset();
         if (delegate) {
             QVAudioControllerBase *controller = delegate->obj_QVAudioController();
             delegate->setObj_QVAudioController(nullptr);
@@ -105,20 +69,6 @@ protected:
     }
 
     virtual bool realAudio() const { return false; }
-
-    static QString describe(const platform::Notification &n)
-    {
-        const QVariantMap object = n.object.toMap();
-        if (n.name == qv::notification::CurrentTrackStopped) {
-            QString text = n.name + " " + object.value(qv::notificationKey::CurrentTrackId).toString();
-            if (object.contains(qv::notificationKey::CurrentTrackNumber))
-                text += "/" + object.value(qv::notificationKey::CurrentTrackNumber).toString();
-            return text;
-        }
-        if (n.name == qv::notification::AudioMinimized)
-            return n.name;
-        return n.name + " " + object.value(qv::notificationKey::CurrentIndex).toString();
-    }
 
     // The tracks of a class as the class screen lists them, with their audio fetched from the
     // server into the class's download folder (the first `count`, or all).
@@ -173,7 +123,7 @@ protected:
     void advance(int ms) { time->advance(ms); }
 
     testsupport::FakeAudioPlayerFactory *players = nullptr;
-    QObject noticeObserver;
+    std::optional<testsupport::PlaybackTimeline> playbackTimeline;
     QStringList timeline;
 };
 

@@ -131,16 +131,6 @@ protected:
         return QRect(view->mapTo(view->window(), QPoint(0, 0)), view->size());
     }
 
-    // Writes `view` as a PNG under the build folder's screenshots and answers its path.
-    static QString screenshot(QWidget *view, const QString &name)
-    {
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(dir);
-        const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
-        view->grab().save(path);
-        return path;
-    }
-
     platform::MemoryKeychain *keychain = nullptr;
     platform::MemoryUserDefaults *defaults = nullptr;
     platform::RecordingAnalyticsRouter *analytics = nullptr;

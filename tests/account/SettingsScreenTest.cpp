@@ -1,0 +1,65 @@
+// The settings screen's texts and its viewed event: the shell's doubles are all it needs.
+#include "support/ShellFixture.h"
+
+#include "account/QVSettingsViewController.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/NavigationController.h"
+
+#include <QLabel>
+#include <algorithm>
+
+using namespace shelltest;
+
+namespace {
+
+class SettingsScreenTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        keychain->setString(QStringLiteral("email"), QStringLiteral("member@example.com"));
+        keychain->setString(QStringLiteral("fname"), QStringLiteral("Ada"));
+        window.makeKeyAndVisible();
+        navigation = new platform::NavigationController(new platform::ViewController);
+        window.setRootViewController(navigation);
+    }
+    void TearDown() override
+    {
+        window.setRootViewController(nullptr);
+        ShellFixture::TearDown();
+    }
+
+    qsizetype viewedEvents() const
+    {
+        return std::count_if(analytics->calls().begin(), analytics->calls().end(),
+                             [](const auto &call) { return call.name == QStringLiteral("SETTINGS_VIEWED"); });
+    }
+
+    platform::Window window{568};
+    platform::NavigationController *navigation = nullptr;
+};
+
+TEST_F(SettingsScreenTest, ShowsTheKeychainNamesAndTheVersion)
+{
+    auto *settings = new QVSettingsViewController;
+    EXPECT_EQ(settings->firstNameLabel()->text(), QStringLiteral("Ada"));
+    EXPECT_EQ(settings->emailLabel()->text(), QStringLiteral("member@example.com"));
+    EXPECT_EQ(settings->footerLabel()->text(),
+              QStringLiteral("powered by Solvenda\nv%1 (%2)").arg(platform::Bundle::version(), platform::Bundle::buildNumber()));
+    // Recorded once, when it is made, before anybody shows it.
+    EXPECT_EQ(viewedEvents(), 1);
+    navigation->push(settings, false);
+    navigation->pop(false);
+    navigation->push(new QVSettingsViewController, false);
+    EXPECT_EQ(viewedEvents(), 2);
+
+    // Missing entries leave their labels empty.
+    keychain->setString(QStringLiteral("fname"), std::nullopt);
+    keychain->setString(QStringLiteral("email"), std::nullopt);
+    auto *bare = new QVSettingsViewController;
+    EXPECT_EQ(bare->firstNameLabel()->text(), QString());
+    EXPECT_EQ(bare->emailLabel()->text(), QString());
+    delete bare;
+}
+
+} // namespace

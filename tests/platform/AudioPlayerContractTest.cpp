@@ -1,0 +1,289 @@
+// What every audio player promises, run on the real one (Qt Multimedia on GStreamer, headless,
+// on real time) and on the double the screen tests use (on virtual time), with a track of the
+// sample server's catalogue as a download stores it.
+#include "platform/media/AudioPlayer.h"
+#include "platform/media/AudioPlayerFactory.h"
+
+#include "Catalogue.h"
+#include "WavTone.h"
+#include "support/FakeAudioPlayerFactory.h"
+#include "support/VirtualTime.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <functional>
+#include <type_traits>
+#include <memory>
+
+using platform::AudioPlayer;
+using platform::AudioPlayerFactory;
+
+namespace {
+
+// The platform's player: it decodes the files itself and plays on real time.
+class RealPlayers {
+public:
+    RealPlayers() { AudioPlayerFactory::install(nullptr); }
+    void knowTrack(const QString &, double) {}
+    void knowUndecodable(const QString &) {}
+    bool waitFor(const std::function<bool()> &condition) { return testsupport::waitFor(condition); }
+};
+
+// The double on virtual time. It decodes nothing, so it is told what the real one finds in a file.
+class FakePlayers {
+public:
+    FakePlayers() : m_factory(testsupport::FakeAudioPlayerFactory::installNew()) {}
+    ~FakePlayers() { AudioPlayerFactory::install(nullptr); }
+    void knowTrack(const QString &path, double seconds) { m_factory->setDuration(path, seconds); }
+    void knowUndecodable(const QString &path) { m_factory->failFor(path); }
+    // Moves virtual time on in small steps until the condition holds, for at most a virtual minute.
+    bool waitFor(const std::function<bool()> &condition)
+    {
+        for (int waited = 0; !condition(); waited += kStepMs) {
+            if (waited >= 60000)
+                return false;
+            m_time.advance(kStepMs);
+        }
+        return true;
+    }
+
+private:
+    static constexpr int kStepMs = 10;
+    platform::VirtualTime m_time;
+    testsupport::FakeAudioPlayerFactory *m_factory;
+};
+
+// What the player's finish handler was told.
+struct Ends {
+    int count = 0;
+    bool successfully = false;
+    bool playingAtEnd = true;
+    double timeAtEnd = -1;
+};
+
+template <class Players> class AudioPlayerContract : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const sample::Catalogue catalogue = sample::Catalogue::make(false, 0);
+        const sample::Track &track = *catalogue.findTrack(catalogue.programmes.first().classes.first().trackIds.first());
+        seconds = track.seconds;
+        ASSERT_GE(seconds, 2);
+        // Named like a downloaded track: no extension, the player finds the format itself.
+        trackFile = writeFile(QString::number(track.id), sample::WavTone::ofSeconds(track.toneHz, track.seconds).bytes());
+        players.knowTrack(trackFile, seconds);
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    std::unique_ptr<AudioPlayer> load(const QString &path)
+    {
+        return AudioPlayerFactory::shared().playerWithContentsOfFile(path);
+    }
+
+    // Counts the ends the player tells, and what it looked like at each.
+    static void countEnds(AudioPlayer &player, Ends &ends)
+    {
+        player.setFinishHandler([&ends](AudioPlayer &finished, bool successfully) {
+            ++ends.count;
+            ends.successfully = successfully;
+            ends.playingAtEnd = finished.isPlaying();
+            ends.timeAtEnd = finished.currentTime();
+        });
+    }
+
+    // Lets `elapsed` seconds of playing pass, measured by another player of the same track.
+    void letPlay(double elapsed)
+    {
+        std::unique_ptr<AudioPlayer> witness = load(trackFile);
+        ASSERT_TRUE(witness && witness->play());
+        ASSERT_TRUE(players.waitFor([&] { return witness->currentTime() >= elapsed; }));
+    }
+
+    QTemporaryDir dir;
+    Players players;
+    QString trackFile;
+    int seconds = 0;
+};
+
+struct Names {
+    template <class Players> static std::string GetName(int)
+    {
+        return std::is_same_v<Players, RealPlayers> ? "Real" : "Fake";
+    }
+};
+using Kinds = ::testing::Types<RealPlayers, FakePlayers>;
+TYPED_TEST_SUITE(AudioPlayerContract, Kinds, Names);
+
+TYPED_TEST(AudioPlayerContract, ATrackLoadsWithItsDurationAtTheStart)
+{
+    std::unique_ptr<AudioPlayer> player = this->load(this->trackFile);
+    ASSERT_TRUE(player);
+    // Known at once, without waiting for anything.
+    EXPECT_EQ(player->path(), this->trackFile);
+    EXPECT_NEAR(player->duration(), this->seconds, 0.05);
+    EXPECT_DOUBLE_EQ(player->currentTime(), 0.0);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_TRUE(player->prepareToPlay());
+    EXPECT_DOUBLE_EQ(player->currentTime(), 0.0);
+    EXPECT_FALSE(player->isPlaying());
+}
+
+TYPED_TEST(AudioPlayerContract, PlaysAndStandsWherePausedOrStopped)
+{
+    std::unique_ptr<AudioPlayer> player = this->load(this->trackFile);
+    ASSERT_TRUE(player);
+    Ends ends;
+    this->countEnds(*player, ends);
+
+    EXPECT_TRUE(player->play());
+    EXPECT_TRUE(player->isPlaying());
+    ASSERT_TRUE(this->players.waitFor([&] { return player->currentTime() > 0.2; }));
+    player->pause();
+    EXPECT_FALSE(player->isPlaying());
+    const double pausedAt = player->currentTime();
+    this->letPlay(0.3);
+    EXPECT_NEAR(player->currentTime(), pausedAt, 0.05);
+
+    // Resumed from there.
+    EXPECT_TRUE(player->play());
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_GE(player->currentTime(), pausedAt - 0.05);
+    ASSERT_TRUE(this->players.waitFor([&] { return player->currentTime() > pausedAt + 0.2; }));
+    player->stop();
+    EXPECT_FALSE(player->isPlaying());
+    const double stoppedAt = player->currentTime();
+    EXPECT_GT(stoppedAt, pausedAt);
+    this->letPlay(0.3);
+    EXPECT_NEAR(player->currentTime(), stoppedAt, 0.05);
+    EXPECT_EQ(ends.count, 0);
+}
+
+TYPED_TEST(AudioPlayerContract, MovesStayInsideTheTrackAndPlayOnFromThere)
+{
+    std::unique_ptr<AudioPlayer> player = this->load(this->trackFile);
+    ASSERT_TRUE(player);
+    player->setCurrentTime(-3);
+    EXPECT_DOUBLE_EQ(player->currentTime(), 0.0);
+    player->setCurrentTime(this->seconds + 5);
+    EXPECT_NEAR(player->currentTime(), this->seconds, 0.05);
+    player->setCurrentTime(1.5);
+    EXPECT_NEAR(player->currentTime(), 1.5, 0.001);
+    EXPECT_FALSE(player->isPlaying()) << "a move does not start it";
+
+    EXPECT_TRUE(player->play());
+    EXPECT_GE(player->currentTime(), 1.45);
+    ASSERT_TRUE(this->players.waitFor([&] { return player->currentTime() > 1.7; }));
+    // A playing player plays on from where it was moved.
+    player->setCurrentTime(0.5);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_NEAR(player->currentTime(), 0.5, 0.05);
+    ASSERT_TRUE(this->players.waitFor([&] { return player->currentTime() > 0.7; }));
+    EXPECT_LT(player->currentTime(), 1.5);
+}
+
+TYPED_TEST(AudioPlayerContract, TellsTheEndOnceAndThenStartsAgainFromTheBeginning)
+{
+    std::unique_ptr<AudioPlayer> player = this->load(this->trackFile);
+    ASSERT_TRUE(player);
+    Ends ends;
+    this->countEnds(*player, ends);
+    const double duration = player->duration();
+    player->setCurrentTime(duration - 0.4);
+    EXPECT_TRUE(player->play());
+
+    ASSERT_TRUE(this->players.waitFor([&] { return ends.count > 0; }));
+    EXPECT_TRUE(ends.successfully);
+    EXPECT_FALSE(ends.playingAtEnd);
+    EXPECT_NEAR(ends.timeAtEnd, duration, 0.05);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_NEAR(player->currentTime(), duration, 0.05);
+    this->letPlay(0.6);
+    EXPECT_EQ(ends.count, 1) << "one end, told once";
+
+    EXPECT_TRUE(player->play());
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_LT(player->currentTime(), 0.5);
+    player->stop();
+}
+
+// The handler may let its player go, as the next track replaces it; a player let go while it
+// plays tells nothing more.
+TYPED_TEST(AudioPlayerContract, APlayerLetGoTellsNothingMore)
+{
+    std::unique_ptr<AudioPlayer> player = this->load(this->trackFile);
+    ASSERT_TRUE(player);
+    Ends ends;
+    player->setFinishHandler([&](AudioPlayer &, bool) {
+        ++ends.count;
+        player.reset();
+    });
+    player->setCurrentTime(player->duration() - 0.3);
+    ASSERT_TRUE(player->play());
+    ASSERT_TRUE(this->players.waitFor([&] { return ends.count > 0; }));
+    EXPECT_FALSE(player);
+
+    player = this->load(this->trackFile);
+    ASSERT_TRUE(player);
+    player->setFinishHandler([&](AudioPlayer &, bool) { ++ends.count; });
+    player->setCurrentTime(player->duration() - 0.3);
+    ASSERT_TRUE(player->play());
+    player.reset();
+    this->letPlay(0.6); // past where it would have ended
+    EXPECT_EQ(ends.count, 1);
+}
+
+QByteArray noise()
+{
+    QByteArray b;
+    for (int i = 0; i < 5000; ++i)
+        b.append(char((i * 7919 + i / 3) & 0xFF));
+    return b;
+}
+
+TYPED_TEST(AudioPlayerContract, NoPlayerForAFileItCannotPlay)
+{
+    enum Kind { Missing, Folder, Undecodable };
+    // A WAV header whose format chunk is cut off, then noise.
+    QByteArray truncatedWav = sample::WavTone::headerFor(22050).left(20);
+    for (int i = 0; i < 400; ++i)
+        truncatedWav.append(char((i * 97 + 13) & 0xFF));
+    const struct {
+        const char *name;
+        Kind kind;
+        QByteArray bytes;
+    } cases[] = {
+        {"missing", Missing, {}},
+        {"folder", Folder, {}},
+        {"empty", Undecodable, {}},
+        {"html", Undecodable, "<html><body>Not found</body></html>\n"},
+        {"noise", Undecodable, noise()},
+        {"truncatedWav", Undecodable, truncatedWav},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString path = this->dir.filePath(c.name);
+        if (c.kind == Folder) {
+            ASSERT_TRUE(QDir(this->dir.path()).mkdir(c.name));
+        }
+        if (c.kind == Undecodable) {
+            path = this->writeFile(c.name, c.bytes);
+            this->players.knowUndecodable(path);
+        }
+        EXPECT_FALSE(this->load(path));
+    }
+    EXPECT_TRUE(this->load(this->trackFile)) << "the same player still plays a track";
+}
+
+} // namespace
