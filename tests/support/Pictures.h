@@ -7,7 +7,8 @@
 #include <QSize>
 #include <QWidget>
 
-#include <cstdlib>
+#include "support/Screenshots.h"
+
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -33,12 +34,9 @@ inline QColor shownAt(const QImage &picture, const QWidget *view, QPoint point)
 // Each channel of `actual` within `tolerance` of `expected`'s (rendering rounds blended colours).
 inline ::testing::AssertionResult coloursNear(const QColor &actual, const QColor &expected, int tolerance = 3)
 {
-    if (std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
-        && std::abs(actual.blue() - expected.blue()) <= tolerance)
+    if (colourDistance(actual, expected) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "rgb(" << actual.red() << ", " << actual.green() << ", " << actual.blue()
-                                         << ") is not near rgb(" << expected.red() << ", " << expected.green() << ", "
-                                         << expected.blue() << ")";
+    return ::testing::AssertionFailure() << rgbText(actual) << " is not near " << rgbText(expected);
 }
 
 // Pixels of the sample films' moving yellow square in a picture (every other one each way).
