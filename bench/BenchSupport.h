@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the benchmark programs share.
 #include "platform/media/MediaBackend.h"
+#include "platform/media/QtMediaModule.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,12 +28,14 @@ inline void preferOffscreen()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-// The program's main: an offscreen application with the media backend pinned, the benchmarks
-// asked for on the command line, the machine's load before and after, then `report`.
+// The program's main: an offscreen application with the media backend pinned and the media side
+// linked in (not loaded from the plugin), the benchmarks asked for on the command line, the
+// machine's load before and after, then `report`.
 inline int runBenchmarks(int argc, char **argv, const std::function<void()> &report)
 {
     preferOffscreen();
     platform::pinMediaBackend();
+    platform::MediaModule::install(&platform::qtMediaModule());
     QApplication app(argc, argv);
     const QString loadBefore = loadAverage();
     benchmark::Initialize(&argc, argv);

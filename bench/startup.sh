@@ -18,7 +18,7 @@ if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
   exec dbus-run-session -- bash scripts/with-keyring bash bench/startup.sh "$BUILD" "$RUNS"
 fi
 
-APP="$BUILD/quorvane"
+APP="$BUILD/bin/quorvane"
 BARE="$BUILD/bench/BareWindow"
 WAIT="$BUILD/bench/StartupWait"
 for program in "$APP" "$BARE" "$WAIT"; do

@@ -10,12 +10,14 @@
 #include "platform/media/FilmPlayerFactory.h"
 #include "platform/media/QtFilmPlayer.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/media/UnavailableFilmPlayer.h"
 #include "platform/ui/FilmControls.h"
 #include "platform/ui/LoaderOverlay.h"
 #include "support/FakeAudioRouteSource.h"
 #include "support/FakeFilmPlayer.h"
 #include "support/Pictures.h"
 #include "support/RealFilmPlayerFactory.h"
+#include "support/WithoutMediaPlugin.h"
 #include "Catalogue.h"
 
 #include <QImage>
@@ -302,6 +304,23 @@ TEST_F(PreviewFilmTest, AnErrorTellsErrorAndClosesOnce)
     flush();
     EXPECT_EQ(alertsShown().size(), 1);
     EXPECT_FALSE(filmScreen());
+    EXPECT_EQ(loadersShowing(), 0);
+}
+
+// Without the media plugin the preview ends in an error: "Error" with what the player says, and
+// the screen closes.
+TEST_F(PreviewFilmTest, WithoutTheMediaPluginThePreviewTellsErrorAndCloses)
+{
+    start();
+    testsupport::WithoutMediaPlugin withoutPlugin;
+    QTest::mouseClick(openRegisterForm()->previewFilmButton(), Qt::LeftButton);
+    QPointer<Screen> screen = filmScreen();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !alertsShown().isEmpty(); }));
+    EXPECT_EQ(alertsShown(), QStringList{QStringLiteral("Error|%1|OK").arg(platform::UnavailableFilmPlayer::kErrorDescription)});
+    flush();
+    EXPECT_FALSE(filmScreen());
+    EXPECT_FALSE(screen) << "the dismissed screen goes";
     EXPECT_EQ(loadersShowing(), 0);
 }
 

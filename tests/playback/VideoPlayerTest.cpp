@@ -6,10 +6,12 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/LoaderOverlay.h"
+#include "platform/media/UnavailableFilmPlayer.h"
 #include "platform/ui/ViewHelpers.h"
 #include "playback/QVRoutineViewController.h"
 #include "support/Touch.h"
 #include "support/VirtualAnimationTime.h"
+#include "support/WithoutMediaPlugin.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -326,6 +328,21 @@ TEST_F(VideoPlayerTest, APlaybackErrorShowsItsDescriptionAndTheScreenStays)
     film(screen)->finishWith(FinishReason::Error);
     ASSERT_TRUE(testsupport::runPostedEvents());
     EXPECT_TRUE(alerts().isEmpty());
+}
+
+// Without the media plugin the film ends in an error: the same alert, with what the player says.
+TEST_F(VideoPlayerTest, WithoutTheMediaPluginTheFilmShowsTheErrorAlert)
+{
+    testsupport::WithoutMediaPlugin withoutPlugin;
+    QVVideoPlayerViewController *screen = openFilmFromClassScreen(classId);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !alerts().isEmpty(); }));
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alerts().first().title, "Error");
+    EXPECT_EQ(alerts().first().message, platform::UnavailableFilmPlayer::kErrorDescription);
+    EXPECT_FALSE(loaderShowing());
+    EXPECT_FALSE(screen->isMoviePlaying());
+    EXPECT_EQ(filmScreen(), screen);
 }
 
 TEST_F(VideoPlayerTest, AStallShowsTheLoaderUntilTheFilmIsPlayableAgain)

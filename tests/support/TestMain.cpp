@@ -1,6 +1,7 @@
 // Test entry: one QApplication on the offscreen platform and a private data folder per process.
 #include "platform/foundation/Files.h"
 #include "platform/media/MediaBackend.h"
+#include "platform/media/QtMediaModule.h"
 #include "platform/net/NetworkAccess.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::pinMediaBackend();
+    // The media side is linked in; MediaPluginTest and quorvane-media-check load the plugin.
+    platform::MediaModule::install(&platform::qtMediaModule());
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quorvane-tests"));
     QApplication::setApplicationName(QStringLiteral("Quorvane-tests"));

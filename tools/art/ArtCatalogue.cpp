@@ -96,13 +96,19 @@ void ring(QPainter &p, QPointF centre, qreal radius, qreal width, const QColor &
 
 // --- shared motifs ---------------------------------------------------------------------------
 
+// The emblem: an orange ring with a teal stroke through its lower right, a "Q" of sorts, in a
+// box of about 64 points.
+void emblem(QPainter &p)
+{
+    ring(p, {33.5, 33.5}, 24, 7, kOrange, 360);
+    polyline(p, {{38, 38}, {54, 56}}, kTeal, 7);
+}
+
 void logo(QPainter &p, QPointF at)
 {
     p.save();
     p.translate(at);
-    // Emblem: an orange ring with a teal stroke through its lower right, a "Q" of sorts.
-    ring(p, {33.5, 33.5}, 24, 7, kOrange, 360);
-    polyline(p, {{38, 38}, {54, 56}}, kTeal, 7);
+    emblem(p);
     text(p, {70, 6, 165, 40}, din(36), kWhite, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QUORVANE"));
     QFont small = light(11);
     small.setLetterSpacing(QFont::AbsoluteSpacing, 3.2);
@@ -269,6 +275,11 @@ QList<ArtCatalogue::Picture> ArtCatalogue::pictures()
     add("WelcomeScreen-new-568h.png", {320, 568}, welcome);
     add("brick.png", {320, 568}, brick);
     add("Logo.png", {235, 67}, [](P &p, QSizeF) { logo(p, {0, 0}); });
+    // The desktop's icon for the program (installed, not compiled in).
+    add("AppIcon.png", {64, 64}, [](P &p, QSizeF) {
+        p.translate(-1.5, -1.5);
+        emblem(p);
+    });
 
     // Header buttons.
     auto hamburger = [](const QColor &c) {

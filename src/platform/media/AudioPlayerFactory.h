@@ -8,7 +8,8 @@ namespace platform {
 class AudioPlayer;
 
 // Makes the audio players. The real one plays through Qt Multimedia (QtAudioPlayerFactory, from
-// the media module: MediaModule); tests install a double that plays on virtual time.
+// the media plugin: MediaModule; without the plugin it makes none); tests install a double that
+// plays on virtual time.
 class AudioPlayerFactory {
 public:
     virtual ~AudioPlayerFactory() = default;

@@ -8,7 +8,8 @@ namespace platform {
 class FilmPlayer;
 
 // Makes the film players. The real one streams through Qt Multimedia (QtFilmPlayer, from the
-// media module: MediaModule); tests install a double that plays on virtual time.
+// media plugin: MediaModule; without the plugin every film ends in an error); tests install a
+// double that plays on virtual time.
 class FilmPlayerFactory {
 public:
     virtual ~FilmPlayerFactory() = default;

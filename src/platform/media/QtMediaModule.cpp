@@ -12,23 +12,22 @@ class QtFilmPlayerFactory : public FilmPlayerFactory {
 public:
     std::unique_ptr<FilmPlayer> playerWithUrl(const QUrl &url) override { return std::make_unique<QtFilmPlayer>(url); }
 };
-
-class QtMediaModule : public MediaModule {
-public:
-    std::unique_ptr<AudioPlayerFactory> makeAudioPlayerFactory() const override
-    {
-        return std::make_unique<QtAudioPlayerFactory>();
-    }
-    std::unique_ptr<FilmPlayerFactory> makeFilmPlayerFactory() const override
-    {
-        return std::make_unique<QtFilmPlayerFactory>();
-    }
-    std::unique_ptr<AudioRouteSource> makeAudioRouteSource() const override
-    {
-        return std::make_unique<SystemAudioRouteSource>();
-    }
-};
 } // namespace
+
+std::unique_ptr<AudioPlayerFactory> QtMediaModule::makeAudioPlayerFactory() const
+{
+    return std::make_unique<QtAudioPlayerFactory>();
+}
+
+std::unique_ptr<FilmPlayerFactory> QtMediaModule::makeFilmPlayerFactory() const
+{
+    return std::make_unique<QtFilmPlayerFactory>();
+}
+
+std::unique_ptr<AudioRouteSource> QtMediaModule::makeAudioRouteSource() const
+{
+    return std::make_unique<SystemAudioRouteSource>();
+}
 
 const MediaModule &qtMediaModule()
 {

@@ -4,7 +4,16 @@
 
 namespace platform {
 
-// The media side over Qt Multimedia: QtAudioPlayer, QtFilmPlayer and SystemAudioRouteSource.
+// The media side over Qt Multimedia: QtAudioPlayer, QtFilmPlayer and SystemAudioRouteSource. The
+// program gets it from the media plugin (QtMediaPlugin); the tests link it in and install
+// qtMediaModule().
+class QtMediaModule : public MediaModule {
+public:
+    std::unique_ptr<AudioPlayerFactory> makeAudioPlayerFactory() const override;
+    std::unique_ptr<FilmPlayerFactory> makeFilmPlayerFactory() const override;
+    std::unique_ptr<AudioRouteSource> makeAudioRouteSource() const override;
+};
+
 const MediaModule &qtMediaModule();
 
 } // namespace platform

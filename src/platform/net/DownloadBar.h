@@ -21,13 +21,13 @@ namespace platform {
 // aborted at once and reported as a failure, and so is one the delegate refuses when its
 // headers arrive (DownloadBarDelegate::downloadBarShouldAccept).
 //
-// The transfer is the network module's (NetModule): start() makes a bar there.
+// The real bar is QtDownloadBar; start() makes one.
 class DownloadBar : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kDefaultMaximumLength = qint64(500) * 1024 * 1024;
 
-    // A bar of the network module, owned by `parent`; it starts at once.
+    // A bar owned by `parent`; it starts at once.
     static DownloadBar *start(const QUrl &url, int timeoutSeconds, DownloadBarDelegate *delegate,
                               QObject *parent);
 

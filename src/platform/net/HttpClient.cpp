@@ -1,7 +1,7 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/net/NetModule.h"
+#include "platform/net/QtHttpClient.h"
 
 #include <QMetaObject>
 
@@ -9,7 +9,7 @@ namespace platform {
 
 HttpClient *HttpClient::create(const QUrl &baseUrl, QObject *parent)
 {
-    return NetModule::shared().makeHttpClient(baseUrl, parent);
+    return new QtHttpClient(baseUrl, parent);
 }
 
 HttpClient::HttpClient(const QUrl &baseUrl, QObject *parent)

@@ -18,7 +18,7 @@ namespace platform {
 // inside a call of this class, and never after the client is gone. An answer longer than
 // maximumAnswerBytes() is aborted as soon as that shows and reported as a transport error.
 //
-// The transfers are the network module's (NetModule): create() makes a client there.
+// The real client is QtHttpClient; create() makes one.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +26,7 @@ public:
     using Callback = std::function<void(const HttpResponse &)>;
     static constexpr qint64 kDefaultMaximumAnswerBytes = qint64(64) * 1024 * 1024;
 
-    // A client of the network module, owned by `parent`.
+    // A client owned by `parent`.
     static HttpClient *create(const QUrl &baseUrl, QObject *parent);
 
     ~HttpClient() override;

@@ -33,8 +33,8 @@ bool ReachabilityMonitor::startNotifier()
     m_started = true;
     connect(&NetworkStatusSource::relay(), &NetworkStatusSource::statusChanged, this,
             &ReachabilityMonitor::report);
-    // The first report reads the system's network status, which loads the network module: not
-    // before the launch's first frame.
+    // The first report reads the system's network status, which loads Qt's network-status
+    // backend: not before the launch's first frame.
     QMetaObject::invokeMethod(
         this, [this] { Window::afterLaunchFrame(this, [this] { report(); }); }, Qt::QueuedConnection);
     return true;

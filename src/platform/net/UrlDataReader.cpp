@@ -1,16 +1,14 @@
 #include "platform/net/UrlDataReader.h"
 
 #include "platform/foundation/ServiceSlot.h"
-#include "platform/net/NetModule.h"
+#include "platform/net/NetworkUrlDataReader.h"
 
 namespace platform {
 
 namespace {
 ServiceSlot<UrlDataReader> &slot()
 {
-    // Never destroyed, like the slots of `of<Real>()`.
-    static auto *slot = new ServiceSlot<UrlDataReader>([] { return NetModule::shared().makeUrlDataReader(); });
-    return *slot;
+    return ServiceSlot<UrlDataReader>::of<NetworkUrlDataReader>();
 }
 } // namespace
 

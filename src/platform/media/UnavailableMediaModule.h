@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/media/MediaModule.h"
+
+namespace platform {
+
+// The media side when the plugin did not load: no audio player can be made (as for a file that
+// cannot be played), every film ends its run in an error (UnavailableFilmPlayer), and the desktop
+// offers no audio output. The screens then fail through their usual error paths.
+const MediaModule &unavailableMediaModule();
+
+} // namespace platform
