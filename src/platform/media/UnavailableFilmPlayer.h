@@ -27,6 +27,8 @@ public:
     double duration() const override { return 0; }
     LoadState loadState() const override { return LoadStateUnknown; }
     PlaybackState playbackState() const override { return PlaybackState::Stopped; }
+    QByteArray audioOutput() const override { return {}; }
+    void setAudioOutput(const QByteArray &) override {}
 
 private:
     void startRun();
