@@ -30,6 +30,7 @@ protected:
     QVAudioController *showPlayer(const QList<Excersises> &tracks, int index = 0)
     {
         delegate->showAudioPlayer(classId, index, tracks);
+        letLoad();
         return controller();
     }
     QWidget *footer() const { return window->viewWithTag(QVAudioController::kTagMiniPlayer); }
@@ -72,6 +73,7 @@ TEST_F(AudioPlayerScreenTest, SyncButtonOfADownloadedClassPlaysItTrackByTrack)
     takeTimeline();
 
     screen->syncButton()->click();
+    letLoad();
     QVAudioController *player = controller();
     ASSERT_TRUE(player);
     EXPECT_TRUE(qobject_cast<QVRoutineViewController *>(navigation->topViewController()));
@@ -345,6 +347,7 @@ TEST_F(AudioPlayerScreenTest, PieTurnsOnceAPlayedTrack)
     EXPECT_NEAR(player->pieChartView()->progress(), 0.25, 0.001);
 
     player->swipeRight();
+    letLoad();
     EXPECT_DOUBLE_EQ(player->pieChartView()->progress(), 0);
     EXPECT_TRUE(player->pietimer().isActive());
     advance(99000);
@@ -614,6 +617,7 @@ TEST_F(AudioPlayerScreenTest, ReleasedPlayerFallsSilentAndCanPlayAgain)
     EXPECT_TRUE(takeTimeline().isEmpty());
 
     player->btn_pause_play()->click();
+    letLoad();
     EXPECT_EQ(takeTimeline(), QStringList{"TRACK-PLAY-STARTED 0"});
     EXPECT_TRUE(player->isPlaying());
 }
