@@ -8,8 +8,31 @@
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
+#include <vector>
 
 namespace platform {
+
+namespace {
+
+// Media players with their outputs, kept from players let go for the next files: making one
+// holds the main thread for milliseconds (its output's sink is made and opened), giving one a new
+// file does not. Main thread only; freed with the application.
+struct Engine {
+    std::unique_ptr<QAudioOutput> output; // before the player: the player goes first
+    std::unique_ptr<QMediaPlayer> player;
+};
+constexpr std::size_t kSpareEngines = 2;
+
+std::vector<Engine> &spareEngines()
+{
+    static std::vector<Engine> *spares = [] {
+        qAddPostRoutine([] { spareEngines().clear(); });
+        return new std::vector<Engine>;
+    }();
+    return *spares;
+}
+
+} // namespace
 
 std::unique_ptr<QtAudioPlayer> QtAudioPlayer::load(const QString &path, int timeoutMs)
 {
@@ -40,9 +63,40 @@ QtAudioPlayer::QtAudioPlayer(const QString &path)
 
 void QtAudioPlayer::startLoading(int timeoutMs)
 {
-    m_output = std::make_unique<QAudioOutput>();
-    m_player = std::make_unique<QMediaPlayer>();
-    m_player->setAudioOutput(m_output.get());
+    m_loadDeadline.start(std::max(timeoutMs, 0));
+    // Making the media player and opening the file each hold the main thread for some
+    // milliseconds: each gets a turn of the event loop of its own, so that together they do not
+    // stall it for a frame.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_loadSettled)
+                return;
+            makeMediaPlayer();
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!m_loadSettled)
+                        m_player->setSource(QUrl::fromLocalFile(m_path));
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void QtAudioPlayer::makeMediaPlayer()
+{
+    std::vector<Engine> &spares = spareEngines();
+    if (spares.empty()) {
+        m_output = std::make_unique<QAudioOutput>();
+        m_player = std::make_unique<QMediaPlayer>();
+        m_player->setAudioOutput(m_output.get());
+    } else {
+        m_output = std::move(spares.back().output);
+        m_player = std::move(spares.back().player);
+        spares.pop_back();
+        m_output->setMuted(false);
+    }
     connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::LoadedMedia && m_player->error() == QMediaPlayer::NoError)
             settleLoad(true);
@@ -59,15 +113,20 @@ void QtAudioPlayer::startLoading(int timeoutMs)
         else if (m_playRequested)
             endReached(false);
     });
-    m_loadDeadline.start(std::max(timeoutMs, 0));
-    m_player->setSource(QUrl::fromLocalFile(m_path));
 }
 
 QtAudioPlayer::~QtAudioPlayer()
 {
+    if (!m_player)
+        return;
     // The media player may still signal while it winds down; this object is half gone by then.
-    if (m_player)
-        disconnect(m_player.get(), nullptr, this, nullptr);
+    disconnect(m_player.get(), nullptr, this, nullptr);
+    // Silent at once; the file is let go, and a sound media player is kept for the next one.
+    m_output->setMuted(true);
+    m_player->setSource(QUrl());
+    std::vector<Engine> &spares = spareEngines();
+    if (m_player->error() == QMediaPlayer::NoError && spares.size() < kSpareEngines)
+        spares.push_back({std::move(m_output), std::move(m_player)});
 }
 
 void QtAudioPlayer::settleLoad(bool ready)

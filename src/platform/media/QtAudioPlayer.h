@@ -40,6 +40,7 @@ public:
 private:
     explicit QtAudioPlayer(const QString &path);
     void startLoading(int timeoutMs);
+    void makeMediaPlayer();
     // The decoder's verdict or the time-out: told to the load handler from the event loop.
     void settleLoad(bool ready);
     // Whatever ends of playback were noticed before belong to an older run.
