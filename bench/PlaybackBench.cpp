@@ -1,6 +1,8 @@
-// The audio player's playback on the real platform player (Qt Multimedia on GStreamer), against
-// gst-play-1.0 on the same file: the start latency from playOrPause to the first advance of the
-// position, the silence between two tracks of a class, and the CPU time of playing 30 s.
+// The audio player's playback on the real platform player (Qt Multimedia on GStreamer): the start
+// latency from playOrPause to the first advance of the position, against a bare GStreamer playbin
+// started on the same file in this process; the longest stall of the main thread while a track
+// starts or changes; the silence between two tracks of a class; and the CPU time of playing 30 s,
+// against gst-play-1.0.
 #include "MediaFactory.h"
 #include "core/store/Excersises.h"
 #include "platform/foundation/Files.h"
@@ -24,10 +26,12 @@
 #include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <gst/gst.h>
 #include <sys/resource.h>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -38,6 +42,12 @@ constexpr int kShortSeconds = 2;
 constexpr int kLongSeconds = 30;
 constexpr int kLongTrackId = 900199;
 
+double g_ourStartMs = -1;
+double g_playbinStartMs = -1;
+double g_startStallMs = -1;
+double g_changeStallMs = 0;
+double g_coldStartMs = -1;
+double g_coldStallMs = -1;
 double g_ourCpuPercent = -1;
 double g_gstCpuPercent = -1;
 double g_ourOverheadMs = -1;
@@ -50,6 +60,42 @@ double cpuSeconds(int who)
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
+
+double msSince(const QElapsedTimer &clock)
+{
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The longest time the main thread went without turning its event loop while the watch lived:
+// a 1-ms timer notes the gap between its ticks, from the watch's start to its last look.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        m_tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_tick, &QTimer::timeout, &m_tick, [this] { look(); });
+        m_clock.start();
+        m_tick.start(1);
+    }
+    double longestMs()
+    {
+        look();
+        return m_longestMs;
+    }
+
+private:
+    void look()
+    {
+        const double now = msSince(m_clock);
+        m_longestMs = std::max(m_longestMs, now - m_lastMs);
+        m_lastMs = now;
+    }
+
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    double m_lastMs = 0;
+    double m_longestMs = 0;
+};
 
 // Lets the event loop idle for `ms`, or until `done` is called.
 void idle(int ms, const std::function<void(std::function<void()>)> &arm = {})
@@ -125,26 +171,117 @@ bool advanced(const ClassPlayback &playback)
     return player && player->currentTime() > 0;
 }
 
-// From the member's play to the first advance of the position (the file's load included).
+// From the member's play to the first advance of the position (the file's load included), and
+// the main thread's longest stall meanwhile. The process's first start, which also loads
+// GStreamer's plug-ins, is measured apart and not counted.
 void BM_StartLatency(benchmark::State &state)
 {
     Setup &s = setup();
-    double returnsMs = 0;
-    for (auto _ : state) {
+    const auto start = [&](double &firstAdvanceMs, double &stallMs) {
         std::unique_ptr<ClassPlayback> playback = playbackOf(s.shortTracks);
+        StallWatch watch;
         QElapsedTimer clock;
         clock.start();
         playback->playOrPause();
-        returnsMs += double(clock.nsecsElapsed()) / 1e6;
-        if (!waitFor([&] { return advanced(*playback); }, 5000)) {
+        const double returnsMs = msSince(clock);
+        const bool moved = waitFor([&] { return advanced(*playback); }, 5000);
+        firstAdvanceMs = msSince(clock);
+        stallMs = watch.longestMs();
+        playback->releaseAudioPlayer();
+        return moved ? returnsMs : -1;
+    };
+    if (g_coldStartMs < 0 && start(g_coldStartMs, g_coldStallMs) < 0)
+        g_coldStartMs = -1;
+    double returnsMs = 0;
+    double totalMs = 0;
+    double stallMs = 0;
+    for (auto _ : state) {
+        double firstAdvanceMs = 0;
+        double stall = 0;
+        const double returned = start(firstAdvanceMs, stall);
+        if (returned < 0) {
             state.SkipWithError("the position never moved");
             break;
         }
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        playback->releaseAudioPlayer();
+        returnsMs += returned;
+        totalMs += firstAdvanceMs;
+        stallMs = std::max(stallMs, stall);
+        state.SetIterationTime(firstAdvanceMs / 1000);
     }
-    // How long the call itself takes (the file's load), on average.
+    g_ourStartMs = totalMs / double(state.iterations());
+    g_startStallMs = stallMs;
     state.counters["playOrPause_returns_ms"] = benchmark::Counter(returnsMs, benchmark::Counter::kAvgIterations);
+    state.counters["longest_stall_ms"] = stallMs;
+}
+
+// The same start on a bare GStreamer playbin in this process: PLAYING on the file, then the first
+// position above 0, looked at as often as for the player.
+void BM_PlaybinStartLatency(benchmark::State &state)
+{
+    setup();
+    gst_init(nullptr, nullptr);
+    gchar *uri = gst_filename_to_uri(qPrintable(trackPath(int(*setup().shortTracks.first().track_id))), nullptr);
+    double totalMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        GstElement *playbin = gst_element_factory_make("playbin", nullptr);
+        if (!playbin) {
+            state.SkipWithError("no playbin");
+            break;
+        }
+        g_object_set(playbin, "uri", uri, nullptr);
+        gst_element_set_state(playbin, GST_STATE_PLAYING);
+        const bool moved = waitFor(
+            [&] {
+                gint64 position = 0;
+                return gst_element_query_position(playbin, GST_FORMAT_TIME, &position) && position > 0;
+            },
+            5000);
+        const double firstAdvanceMs = msSince(clock);
+        gst_element_set_state(playbin, GST_STATE_NULL);
+        gst_object_unref(playbin);
+        if (!moved) {
+            state.SkipWithError("the playbin's position never moved");
+            break;
+        }
+        totalMs += firstAdvanceMs;
+        state.SetIterationTime(firstAdvanceMs / 1000);
+    }
+    g_free(uri);
+    g_playbinStartMs = totalMs / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
+// Next, then previous, on a playing class: the time from the request to the new track's first
+// advance, and the main thread's longest stall meanwhile.
+void BM_NextAndPrevious(benchmark::State &state)
+{
+    Setup &s = setup();
+    double stallMs = 0;
+    for (auto _ : state) {
+        std::unique_ptr<ClassPlayback> playback = playbackOf(s.shortTracks);
+        playback->playOrPause();
+        if (!waitFor([&] { return advanced(*playback); }, 5000)) {
+            state.SkipWithError("the first track never moved");
+            break;
+        }
+        StallWatch watch;
+        QElapsedTimer clock;
+        clock.start();
+        playback->swipeRight();
+        const bool next = waitFor([&] { return playback->current_index() == 1 && advanced(*playback); }, 5000);
+        playback->swipeLeft();
+        const bool previous = waitFor([&] { return playback->current_index() == 0 && advanced(*playback); }, 5000);
+        state.SetIterationTime(msSince(clock) / 2000);
+        stallMs = std::max(stallMs, watch.longestMs());
+        playback->releaseAudioPlayer();
+        if (!next || !previous) {
+            state.SkipWithError("a changed track never moved");
+            break;
+        }
+    }
+    g_changeStallMs = std::max(g_changeStallMs, stallMs);
+    state.counters["longest_stall_ms"] = stallMs;
 }
 
 // The silence between the end of one track and the first sound of the next: the moment the
@@ -154,9 +291,11 @@ void BM_GapBetweenTracks(benchmark::State &state)
 {
     Setup &s = setup();
     double endToNoticeMs = 0;
+    double stallMs = 0;
     for (auto _ : state) {
         std::unique_ptr<ClassPlayback> playback = playbackOf(s.shortTracks);
         QElapsedTimer clock;
+        std::optional<StallWatch> watch; // from the first advance: the load ahead and the change
         double noticedAt = -1;
         QObject observer;
         platform::NotificationCenter::defaultCenter().addObserver(
@@ -168,6 +307,7 @@ void BM_GapBetweenTracks(benchmark::State &state)
             state.SkipWithError("the first track never moved");
             break;
         }
+        watch.emplace();
         const double firstAt = double(clock.nsecsElapsed()) / 1e9;
         const double firstPosition = playback->audioPlayer()->currentTime();
         const double firstDuration = playback->audioPlayer()->duration();
@@ -180,9 +320,12 @@ void BM_GapBetweenTracks(benchmark::State &state)
         const double firstEnd = firstAt + (firstDuration - firstPosition);
         state.SetIterationTime(std::max(0.0, (secondAt - secondPosition) - firstEnd));
         endToNoticeMs = std::max(endToNoticeMs, (noticedAt - firstEnd) * 1000);
+        stallMs = std::max(stallMs, watch->longestMs());
         playback->releaseAudioPlayer();
     }
+    g_changeStallMs = std::max(g_changeStallMs, stallMs);
     state.counters["end_to_change_notice_ms"] = endToNoticeMs;
+    state.counters["longest_stall_ms"] = stallMs;
 }
 
 void reportThirtySeconds(benchmark::State &state, double wallSeconds, double cpuSeconds, double &cpuPercent,
@@ -248,7 +391,9 @@ void BM_GstPlayPlays30s(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_StartLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PlaybinStartLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_NextAndPrevious)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GapBetweenTracks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlayerPlays30s)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GstPlayPlays30s)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -258,6 +403,20 @@ BENCHMARK(BM_GstPlayPlays30s)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 int main(int argc, char **argv)
 {
     return bench::runBenchmarks(argc, argv, [] {
+        if (g_ourStartMs >= 0) {
+            std::printf("track start: main thread stalled %.1f ms at most (goal <= 16 ms); first advance %.1f ms "
+                        "after playOrPause (goal <= 100 ms)\n",
+                        g_startStallMs, g_ourStartMs);
+            if (g_playbinStartMs > 0)
+                std::printf("  a bare playbin on the same file: %.1f ms; ratio %.2f (goal <= 1.2)\n", g_playbinStartMs,
+                            g_ourStartMs / g_playbinStartMs);
+            std::printf("  the process's first start (GStreamer's plug-ins loaded): stall %.1f ms, first advance "
+                        "%.1f ms\n",
+                        g_coldStallMs, g_coldStartMs);
+        }
+        std::printf("track changes (next, previous, the load ahead, the advance at a track's end): main thread "
+                    "stalled %.1f ms at most (goal <= 16 ms)\n",
+                    g_changeStallMs);
         if (g_ourCpuPercent >= 0 && g_gstCpuPercent >= 0)
             std::printf("30 s of audio: the player %.1f%% of a core (%.0f ms beyond the audio), gst-play-1.0 %.1f%% "
                         "(%.0f ms beyond)\n",

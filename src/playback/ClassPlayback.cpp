@@ -13,7 +13,6 @@
 
 #include <QWidget>
 #include <QFileInfo>
-#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -45,12 +44,16 @@ ClassPlayback::State ClassPlayback::state() const
         return State::Empty;
     if (m_index >= m_tracks.size())
         return State::ClassEnded;
+    if (!m_player->isReady())
+        return State::Starting;
     return m_player->isPlaying() ? State::Playing : State::Paused;
 }
 
 bool ClassPlayback::isPlaying() const
 {
-    return m_player && m_player->isPlaying();
+    if (!m_player)
+        return false;
+    return m_player->isReady() ? m_player->isPlaying() : m_startWhenLoaded;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -61,6 +64,15 @@ void ClassPlayback::playOrPause()
     if (QVAppShell *shell = QVAppShell::shared())
         shell->setIsAudioPlaying(true);
 
+    if (m_player && !m_player->isReady()) {
+        // Nothing sounds yet: the latest request says whether the track starts once loaded.
+        m_startWhenLoaded = !m_startWhenLoaded;
+        if (m_startWhenLoaded)
+            emit showPauseImage();
+        else
+            emit showPlayImage();
+        return;
+    }
     if (m_player) {
         if (!hasCurrentTrack("play or pause"))
             return;
@@ -105,26 +117,13 @@ void ClassPlayback::playOrPause()
         return;
     }
     emit timeLeftChanged(minutesAndSeconds(track.track_time.value_or(0)));
+    // The sound, the notice and the timers follow the load's answer (startLoadedTrack).
     m_player = makePlayer(path);
+    m_startWhenLoaded = true;
+    m_firstPlayPending = true;
     platform::AudioSession &session = platform::AudioSession::sharedInstance();
     session.setCategory(platform::AudioSession::Category::Playback);
     session.setActive(true);
-    if (m_player) {
-        startStopwatch();
-        if (m_player->play()) {
-            m_startPos = m_player->currentTime();
-            postIndexNotice(note::TrackPlayStarted);
-            emit playbackStarted();
-            startLabelTimer();
-            emit showPauseImage();
-        } else {
-            m_player.reset();
-        }
-    }
-    if (!m_player) {
-        QV_LOG("track %d of class %s cannot be played", m_index, qPrintable(m_classId));
-        emit fileNotFound();
-    }
     emit trackTextsChanged();
     emit firstPlayDone();
 }
@@ -160,7 +159,7 @@ void ClassPlayback::swipeRight()
 
 void ClassPlayback::seekToFraction(double fraction)
 {
-    if (!m_player)
+    if (!m_player || !m_player->isReady())
         return;
     const double duration = m_player->duration();
     m_player->setCurrentTime(std::clamp(fraction, 0.0, 1.0) * std::max(0.0, duration));
@@ -168,7 +167,7 @@ void ClassPlayback::seekToFraction(double fraction)
 
 void ClassPlayback::seekEnded()
 {
-    if (!m_player)
+    if (!m_player || !m_player->isReady())
         return;
     if (m_player->isPlaying()) {
         emit showPauseImage();
@@ -181,6 +180,7 @@ void ClassPlayback::seekEnded()
 void ClassPlayback::releaseAudioPlayer()
 {
     m_labelTimer.stop();
+    m_firstPlayPending = false;
     m_nextPlayer.reset();
     if (m_player) {
         m_player->stop();
@@ -207,30 +207,18 @@ void ClassPlayback::play(int index)
     }
     if (!m_player)
         return; // nothing plays yet: only the index moves
+    // A first play still loading is announced when this track starts instead.
+    const bool firstPlayPending = m_firstPlayPending && !m_player->isReady();
+    m_labelTimer.stop();
     std::unique_ptr<platform::AudioPlayer> next = takePreloaded(path);
-    if (!next) {
-        QPointer<ClassPlayback> alive(this);
-        m_changingTrack = true;
+    if (!next)
         next = makePlayer(path);
-        if (!alive)
-            return;
-        m_changingTrack = false;
-    }
-    if (!next) {
-        failTrackChange();
-        return;
-    }
-    m_startPos = 0;
-    startStopwatch();
-    m_player = std::move(next); // the track that is left goes silent with its player
-    m_player->prepareToPlay();
-    if (!m_player->play()) {
-        failTrackChange();
-        return;
-    }
-    emit showPauseImage();
-    emit playbackStarted();
-    startLabelTimer();
+    // The track that is left goes silent with its player; a load still pending is dropped.
+    m_player = std::move(next);
+    m_startWhenLoaded = true;
+    m_firstPlayPending = firstPlayPending;
+    if (m_player->isReady())
+        startLoadedTrack();
 }
 
 void ClassPlayback::playNextTrack()
@@ -266,15 +254,6 @@ void ClassPlayback::audioPlayerDidFinishPlaying(platform::AudioPlayer &player, b
 {
     if (&player != m_player.get())
         return; // a player that was replaced or dropped meanwhile
-    if (m_changingTrack) {
-        QV_LOG("end of track %d ignored: the track is being changed", m_index);
-        return;
-    }
-    if (m_preloading) {
-        m_endedWhilePreloading = &player;
-        m_endedSuccessfully = successfully;
-        return;
-    }
     if (!hasCurrentTrack("end of track"))
         return;
     if (!successfully)
@@ -296,7 +275,7 @@ void ClassPlayback::sendAnalyticsEventForAudioTermination()
         QV_LOG("no track at index %d of %d: no listening record", m_index, int(m_tracks.size()));
         return;
     }
-    if (!m_player) {
+    if (!m_player || !m_player->isReady()) {
         QV_LOG("nothing was played of track %d: no listening record", m_index);
         return;
     }
@@ -370,11 +349,63 @@ bool ClassPlayback::hasCurrentTrack(const char *request) const
 std::unique_ptr<platform::AudioPlayer> ClassPlayback::makePlayer(const QString &path)
 {
     std::unique_ptr<platform::AudioPlayer> player = platform::AudioPlayerFactory::shared().playerWithContentsOfFile(path);
-    if (!player)
-        return nullptr;
+    player->setLoadHandler([this](platform::AudioPlayer &loaded, bool ready) { playerLoaded(loaded, ready); });
     player->setFinishHandler(
         [this](platform::AudioPlayer &finished, bool successfully) { audioPlayerDidFinishPlaying(finished, successfully); });
     return player;
+}
+
+void ClassPlayback::playerLoaded(platform::AudioPlayer &player, bool ready)
+{
+    if (&player == m_nextPlayer.get()) {
+        if (!ready) {
+            QV_LOG("the next track's file cannot be played; the change will try it again");
+            m_nextPlayer.reset();
+        }
+        return;
+    }
+    if (&player != m_player.get())
+        return; // let go meanwhile: its callbacks no longer arrive, but be sure
+    if (!ready) {
+        if (std::exchange(m_firstPlayPending, false))
+            failFirstPlay();
+        else
+            failTrackChange();
+        return;
+    }
+    if (!m_startWhenLoaded) {
+        m_firstPlayPending = false; // paused before it was heard: its resume announces it
+        return;
+    }
+    startLoadedTrack();
+}
+
+void ClassPlayback::startLoadedTrack()
+{
+    const bool announce = std::exchange(m_firstPlayPending, false);
+    startStopwatch();
+    m_player->prepareToPlay();
+    if (!m_player->play()) {
+        if (announce)
+            failFirstPlay();
+        else
+            failTrackChange();
+        return;
+    }
+    m_startPos = m_player->currentTime();
+    if (announce)
+        postIndexNotice(note::TrackPlayStarted);
+    emit showPauseImage();
+    emit playbackStarted();
+    startLabelTimer();
+}
+
+void ClassPlayback::failFirstPlay()
+{
+    QV_LOG("track %d of class %s cannot be played", m_index, qPrintable(m_classId));
+    m_player.reset();
+    emit showPlayImage();
+    emit fileNotFound();
 }
 
 void ClassPlayback::failTrackChange()
@@ -383,6 +414,7 @@ void ClassPlayback::failTrackChange()
     m_labelTimer.stop();
     m_player.reset();
     m_nextPlayer.reset();
+    m_firstPlayPending = false;
     emit playbackStopped();
     emit showPlayImage();
     platform::NotificationCenter::defaultCenter().post(
@@ -398,7 +430,7 @@ void ClassPlayback::startLabelTimer()
 
 void ClassPlayback::setValueForTimeLeftLabels()
 {
-    if (!m_player || !hasCurrentTrack("remaining time")) {
+    if (!m_player || !m_player->isReady() || !hasCurrentTrack("remaining time")) {
         m_labelTimer.stop();
         return;
     }
@@ -411,23 +443,13 @@ void ClassPlayback::setValueForTimeLeftLabels()
 void ClassPlayback::preloadNextTrack()
 {
     const int next = m_index + 1;
-    if (m_preloading || m_changingTrack || m_nextPlayer || !m_player || next >= m_tracks.size())
+    if (m_nextPlayer || !m_player || next >= m_tracks.size())
         return;
     const QString path = trackFile(m_tracks.at(next));
     if (path.isEmpty() || !QFileInfo::exists(path))
         return; // the change will say so
-    // Loading may turn the event loop; this playback may move on or go meanwhile.
-    m_preloading = true;
-    QPointer<ClassPlayback> alive(this);
-    std::unique_ptr<platform::AudioPlayer> player = makePlayer(path);
-    if (!alive)
-        return;
-    m_preloading = false;
-    if (player && m_player && m_index + 1 == next)
-        m_nextPlayer = std::move(player);
-    const platform::AudioPlayer *ended = std::exchange(m_endedWhilePreloading, nullptr);
-    if (ended && ended == m_player.get())
-        audioPlayerDidFinishPlaying(*m_player, m_endedSuccessfully);
+    // Loads meanwhile; a change before it has loaded waits for the rest of its load.
+    m_nextPlayer = makePlayer(path);
 }
 
 std::unique_ptr<platform::AudioPlayer> ClassPlayback::takePreloaded(const QString &path)

@@ -19,15 +19,18 @@ class AudioPlayer;
 // (QVAudioController) owns one and renders what it signals; tests drive it alone.
 //
 // It holds at most one platform audio player, for the current track's file; a replaced or dropped
-// player is destroyed at once, which silences it, and its end-of-track callback can no longer
-// arrive. Main thread only.
+// player is destroyed at once, which silences it, and its callbacks can no longer arrive. A player
+// loads its file in the background: a start (first play or change of track) makes the player at
+// once and does what needs the loaded file when the load answers (Starting meanwhile). A request
+// made while a load is pending wins over it: play or pause decides whether the track starts once
+// loaded, previous and next drop the pending player for the one of their track. Main thread only.
 //
 // The index may stand one past the last track once the class has ended; every operation that
 // needs the current track then logs the request and ignores it.
 class ClassPlayback : public QObject {
     Q_OBJECT
 public:
-    enum class State { Empty, Playing, Paused, ClassEnded };
+    enum class State { Empty, Starting, Playing, Paused, ClassEnded };
     // While a track plays its last seconds, the next track's file is loaded, so that the change
     // does not wait for it.
     static constexpr double kPreloadLeadSeconds = 5;
@@ -48,14 +51,17 @@ public:
     void setArrayTracks(const QList<Excersises> &tracks) { m_tracks = tracks; }
 
     State state() const;
+    // The player of the current track, loaded or still loading.
     platform::AudioPlayer *audioPlayer() const { return m_player.get(); }
+    // Playing, or loading a track that starts once loaded.
     bool isPlaying() const;
     double startPosForAnalytics() const { return m_startPos; }
     // The label timer runs (from each start of playback until a pause, a drop or the end).
     bool isLabelTimerRunning() const { return m_labelTimer.isActive(); }
 
     // --- the member's requests
-    // Pauses a playing track, resumes a paused one, or makes the player and plays (first play).
+    // Pauses a playing track, resumes a paused one, or makes the player and plays once it has
+    // loaded (first play). While a load is pending it toggles whether the track starts then.
     void playOrPause();
     // Next (swipeRight) and previous (swipeLeft), with their analytics and notices.
     void swipeRight();
@@ -68,7 +74,8 @@ public:
     void releaseAudioPlayer();
 
     // --- the steps that the requests are made of
-    // Makes `index` current and starts its file (the player keeps playing when nothing plays yet).
+    // Makes `index` current and starts its file once loaded (only the index moves when there is
+    // no player yet).
     void play(int index);
     void playNextTrack();
     void playPrevTrack();
@@ -118,9 +125,15 @@ private:
     // Logs and answers false when the index lies outside the track list.
     bool hasCurrentTrack(const char *request) const;
     std::unique_ptr<platform::AudioPlayer> makePlayer(const QString &path);
+    void playerLoaded(platform::AudioPlayer &player, bool ready);
+    // The current player has loaded and the track is to start: the sound, the stopwatch, the
+    // timers; "TRACK-PLAY-STARTED" after a first play.
+    void startLoadedTrack();
     void preloadNextTrack();
     // The preloaded player when it is the one for `path`; the preloaded player is let go either way.
     std::unique_ptr<platform::AudioPlayer> takePreloaded(const QString &path);
+    // A first play's player could not be played: Empty, and the member is told.
+    void failFirstPlay();
     // A new player or track could not be played: nothing may go on sounding.
     void failTrackChange();
     void startLabelTimer();
@@ -135,13 +148,10 @@ private:
     QString m_classId;
     std::unique_ptr<platform::AudioPlayer> m_player;
     std::unique_ptr<platform::AudioPlayer> m_nextPlayer; // loaded ahead, not playing
-    bool m_preloading = false;
-    // Loading a file may turn the event loop, and the playing track may end meanwhile. During a
-    // change of track that end is moot (the track is being left); during a load ahead it is kept
-    // here and handled once the load returns, so that one end never moves the index twice.
-    bool m_changingTrack = false;
-    const platform::AudioPlayer *m_endedWhilePreloading = nullptr;
-    bool m_endedSuccessfully = true;
+    // While m_player loads: whether the track starts once loaded, and whether that start is a
+    // first play (announced with "TRACK-PLAY-STARTED") rather than a change of track.
+    bool m_startWhenLoaded = false;
+    bool m_firstPlayPending = false;
     double m_startPos = 0;
     platform::Timer m_labelTimer;
 };

@@ -184,7 +184,7 @@ TEST_F(MemberJourneyTest, FromTheWelcomeScreenThroughAClassAndBackToTheWelcomeSc
 
     // Play: the same button now plays the class from its first track, over the first track's routine.
     QTest::mouseClick(classScreen->syncButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return audioPlayer() && audioPlayer()->isPlaying(); }));
+    ASSERT_TRUE(waitFor([&] { return audioPlayer() && sounds->lastPlayer() && sounds->lastPlayer()->isPlaying(); }));
     QPointer<QVAudioController> player = audioPlayer();
     QPointer<testsupport::FakeAudioPlayer> sound = sounds->lastPlayer();
     ASSERT_TRUE(sound);

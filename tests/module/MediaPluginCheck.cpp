@@ -58,6 +58,17 @@ int main(int argc, char *argv[])
     std::unique_ptr<platform::AudioPlayer> player =
         platform::AudioPlayerFactory::shared().playerWithContentsOfFile(track.fileName());
     if (!player)
+        return fail("the plugin gives no audio player");
+    {
+        QEventLoop loading;
+        player->setLoadHandler([&](platform::AudioPlayer &, bool) { loading.quit(); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &loading, &QEventLoop::quit);
+        guard.start(30 * 1000);
+        loading.exec();
+    }
+    if (!player->isReady())
         return fail("the plugin's audio player does not load a WAV track");
     if (qAbs(player->duration() - 1.0) > 0.05)
         return fail("the plugin's audio player gives a wrong duration");

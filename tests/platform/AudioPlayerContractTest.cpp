@@ -1,12 +1,13 @@
 // What every audio player promises, run on the real one (Qt Multimedia on GStreamer, headless,
 // on real time) and on the double the screen tests use (on virtual time), with a track of the
-// sample server's catalogue as a download stores it.
+// sample server's catalogue as a download stores it: a load answered later, then the playing.
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioPlayerFactory.h"
 
 #include "Catalogue.h"
 #include "WavTone.h"
 #include "support/FakeAudioPlayerFactory.h"
+#include "support/LoadedAudioPlayer.h"
 #include "support/VirtualTime.h"
 #include "support/Wait.h"
 
@@ -56,6 +57,13 @@ private:
     testsupport::FakeAudioPlayerFactory *m_factory;
 };
 
+// What the player's load handler was told.
+struct Loads {
+    int count = 0;
+    bool ready = false;
+    bool readyAtAnswer = false;
+};
+
 // What the player's finish handler was told.
 struct Ends {
     int count = 0;
@@ -87,9 +95,33 @@ protected:
         return path;
     }
 
+    // The player once its load has answered; nullptr when it failed.
     std::unique_ptr<AudioPlayer> load(const QString &path)
     {
-        return AudioPlayerFactory::shared().playerWithContentsOfFile(path);
+        return testsupport::loadedAudioPlayer(path, [this](const std::function<bool()> &c) { return players.waitFor(c); });
+    }
+
+    // A player still loading, whose answers are counted.
+    std::unique_ptr<AudioPlayer> startLoading(const QString &path, Loads &loads)
+    {
+        std::unique_ptr<AudioPlayer> player = AudioPlayerFactory::shared().playerWithContentsOfFile(path);
+        if (player)
+            player->setLoadHandler([&loads](AudioPlayer &loaded, bool ready) {
+                ++loads.count;
+                loads.ready = ready;
+                loads.readyAtAnswer = loaded.isReady();
+            });
+        return player;
+    }
+
+    // Nothing of the file is known yet, and nothing plays.
+    static void expectLoading(AudioPlayer &player)
+    {
+        EXPECT_EQ(player.loadState(), AudioPlayer::LoadState::Loading);
+        EXPECT_FALSE(player.play());
+        EXPECT_FALSE(player.isPlaying());
+        EXPECT_DOUBLE_EQ(player.duration(), 0.0);
+        EXPECT_DOUBLE_EQ(player.currentTime(), 0.0);
     }
 
     // Counts the ends the player tells, and what it looked like at each.
@@ -126,11 +158,21 @@ struct Names {
 using Kinds = ::testing::Types<RealPlayers, FakePlayers>;
 TYPED_TEST_SUITE(AudioPlayerContract, Kinds, Names);
 
-TYPED_TEST(AudioPlayerContract, ATrackLoadsWithItsDurationAtTheStart)
+// The player is there at once and loads meanwhile; the answer comes once, later, from the event
+// loop, and only then is the track's duration known.
+TYPED_TEST(AudioPlayerContract, ATrackLoadsAfterTheCallAndThenKnowsItsDuration)
 {
-    std::unique_ptr<AudioPlayer> player = this->load(this->trackFile);
+    Loads loads;
+    std::unique_ptr<AudioPlayer> player = this->startLoading(this->trackFile, loads);
     ASSERT_TRUE(player);
-    // Known at once, without waiting for anything.
+    EXPECT_EQ(player->path(), this->trackFile);
+    EXPECT_EQ(loads.count, 0) << "not from inside the call";
+    this->expectLoading(*player);
+
+    ASSERT_TRUE(this->players.waitFor([&] { return loads.count > 0; }));
+    EXPECT_TRUE(loads.ready);
+    EXPECT_TRUE(loads.readyAtAnswer);
+    EXPECT_EQ(player->loadState(), AudioPlayer::LoadState::Ready);
     EXPECT_EQ(player->path(), this->trackFile);
     EXPECT_NEAR(player->duration(), this->seconds, 0.05);
     EXPECT_DOUBLE_EQ(player->currentTime(), 0.0);
@@ -138,6 +180,8 @@ TYPED_TEST(AudioPlayerContract, ATrackLoadsWithItsDurationAtTheStart)
     EXPECT_TRUE(player->prepareToPlay());
     EXPECT_DOUBLE_EQ(player->currentTime(), 0.0);
     EXPECT_FALSE(player->isPlaying());
+    this->letPlay(0.3);
+    EXPECT_EQ(loads.count, 1) << "told once";
 }
 
 TYPED_TEST(AudioPlayerContract, PlaysAndStandsWherePausedOrStopped)
@@ -252,7 +296,8 @@ QByteArray noise()
     return b;
 }
 
-TYPED_TEST(AudioPlayerContract, NoPlayerForAFileItCannotPlay)
+// A file it cannot play gives a player all the same, whose load fails later; it never plays.
+TYPED_TEST(AudioPlayerContract, AFileItCannotPlayFailsItsLoadLater)
 {
     enum Kind { Missing, Folder, Undecodable };
     // A WAV header whose format chunk is cut off, then noise.
@@ -281,9 +326,48 @@ TYPED_TEST(AudioPlayerContract, NoPlayerForAFileItCannotPlay)
             path = this->writeFile(c.name, c.bytes);
             this->players.knowUndecodable(path);
         }
-        EXPECT_FALSE(this->load(path));
+        Loads loads;
+        std::unique_ptr<AudioPlayer> player = this->startLoading(path, loads);
+        ASSERT_TRUE(player);
+        EXPECT_EQ(loads.count, 0) << "not from inside the call";
+        this->expectLoading(*player);
+        ASSERT_TRUE(this->players.waitFor([&] { return loads.count > 0; }));
+        EXPECT_FALSE(loads.ready);
+        EXPECT_EQ(player->loadState(), AudioPlayer::LoadState::Failed);
+        EXPECT_FALSE(player->prepareToPlay());
+        EXPECT_FALSE(player->play());
+        EXPECT_FALSE(player->isPlaying());
+        EXPECT_EQ(loads.count, 1);
     }
     EXPECT_TRUE(this->load(this->trackFile)) << "the same player still plays a track";
+}
+
+// A player let go while it loads tells nothing; the load handler may let its player go.
+TYPED_TEST(AudioPlayerContract, APlayerLetGoWhileLoadingTellsNothing)
+{
+    const QString undecodable = this->writeFile("undecodable", noise());
+    this->players.knowUndecodable(undecodable);
+    Loads dropped;
+    for (const QString &path : {this->trackFile, undecodable, this->dir.filePath("missing")}) {
+        std::unique_ptr<AudioPlayer> player = this->startLoading(path, dropped);
+        ASSERT_TRUE(player);
+        player.reset();
+    }
+
+    Loads loads;
+    std::unique_ptr<AudioPlayer> player = this->startLoading(this->trackFile, loads);
+    ASSERT_TRUE(player);
+    player->setLoadHandler([&](AudioPlayer &, bool ready) {
+        ++loads.count;
+        loads.ready = ready;
+        player.reset();
+    });
+    ASSERT_TRUE(this->players.waitFor([&] { return loads.count > 0; }));
+    EXPECT_TRUE(loads.ready);
+    EXPECT_FALSE(player);
+    this->letPlay(0.3); // long past the loads of the players let go
+    EXPECT_EQ(dropped.count, 0);
+    EXPECT_EQ(loads.count, 1);
 }
 
 } // namespace

@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PluginCase{"DoesNotLoad", QV_BROKEN_MEDIA_PLUGIN, true, "it does not load"}),
     [](const ::testing::TestParamInfo<PluginCase> &info) { return std::string(info.param.name); });
 
-// Without the plugin no audio player is made (the screens' "cannot be played"), every film run
-// ends in an error with a description, and there is no audio output to offer.
+// Without the plugin every audio player fails its load (the screens' "cannot be played"), every
+// film run ends in an error with a description, and there is no audio output to offer.
 TEST(UnavailableMediaModule, ItsPlayersFailAsAFileOrFilmThatCannotBePlayed)
 {
     const MediaModule &module = platform::unavailableMediaModule();
@@ -86,7 +86,21 @@ TEST(UnavailableMediaModule, ItsPlayersFailAsAFileOrFilmThatCannotBePlayed)
     QFile track(dir.filePath(QStringLiteral("track")));
     ASSERT_TRUE(track.open(QIODevice::WriteOnly) && track.write(sample::MediaFactory::trackWav(440, 1)) > 0);
     track.close();
-    EXPECT_FALSE(module.makeAudioPlayerFactory()->playerWithContentsOfFile(track.fileName()));
+    // A player all the same, whose load fails later, as the real one's does for such a file.
+    std::unique_ptr<platform::AudioPlayer> player = module.makeAudioPlayerFactory()->playerWithContentsOfFile(track.fileName());
+    ASSERT_TRUE(player);
+    int answers = 0;
+    bool ready = true;
+    player->setLoadHandler([&](platform::AudioPlayer &, bool loaded) {
+        ++answers;
+        ready = loaded;
+    });
+    EXPECT_EQ(player->loadState(), platform::AudioPlayer::LoadState::Loading);
+    EXPECT_EQ(answers, 0) << "not from inside the call";
+    ASSERT_TRUE(testsupport::waitFor([&] { return answers > 0; }));
+    EXPECT_FALSE(ready);
+    EXPECT_EQ(player->loadState(), platform::AudioPlayer::LoadState::Failed);
+    EXPECT_FALSE(player->play());
     EXPECT_TRUE(module.makeAudioRouteSource()->outputs().isEmpty());
 
     std::unique_ptr<platform::FilmPlayer> film =

@@ -30,6 +30,7 @@ protected:
     QVAudioController *showPlayer(const QList<Excersises> &tracks, int index = 0)
     {
         delegate->showAudioPlayer(classId, index, tracks);
+        letLoad();
         return controller();
     }
     QWidget *footer() const { return window->viewWithTag(QVAudioController::kTagMiniPlayer); }
@@ -72,6 +73,7 @@ TEST_F(AudioPlayerScreenTest, SyncButtonOfADownloadedClassPlaysItTrackByTrack)
     takeTimeline();
 
     screen->syncButton()->click();
+    letLoad();
     QVAudioController *player = controller();
     ASSERT_TRUE(player);
     EXPECT_TRUE(qobject_cast<QVRoutineViewController *>(navigation->topViewController()));
@@ -345,6 +347,7 @@ TEST_F(AudioPlayerScreenTest, PieTurnsOnceAPlayedTrack)
     EXPECT_NEAR(player->pieChartView()->progress(), 0.25, 0.001);
 
     player->swipeRight();
+    letLoad();
     EXPECT_DOUBLE_EQ(player->pieChartView()->progress(), 0);
     EXPECT_TRUE(player->pietimer().isActive());
     advance(99000);
@@ -614,6 +617,7 @@ TEST_F(AudioPlayerScreenTest, ReleasedPlayerFallsSilentAndCanPlayAgain)
     EXPECT_TRUE(takeTimeline().isEmpty());
 
     player->btn_pause_play()->click();
+    letLoad();
     EXPECT_EQ(takeTimeline(), QStringList{"TRACK-PLAY-STARTED 0"});
     EXPECT_TRUE(player->isPlaying());
 }
@@ -652,6 +656,40 @@ TEST_F(AudioPlayerScreenTest, MissingFileShowsTheAlertAndLeavesThePlayerSilent)
     EXPECT_FALSE(player->pietimer().isActive());
     EXPECT_EQ(indicator(screen, 1), "");
     EXPECT_EQ(indicator(screen, 2), "");
+}
+
+// The screen asks and goes on; the load answers later. A file that fails its load brings the
+// alert of a missing file then; a player replaced while its track loads never starts it.
+TEST_F(AudioPlayerScreenTest, ATrackLoadAnsweredAfterTheScreenAsked)
+{
+    constexpr int kLoadMs = 200;
+    const QList<Excersises> tracks = downloadTracks(classId, 2);
+    players->setLoadMs(kLoadMs);
+    players->failFor(trackFile(classId, tracks.at(0)));
+    delegate->showAudioPlayer(classId, 0, tracks);
+    QPointer<QVAudioController> player = controller();
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(alerts().isEmpty());
+    EXPECT_EQ(player->TracknameLabel()->text(), "1." + tracks.at(0).name);
+    advance(kLoadMs);
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alerts().first().title, "File not found");
+    answerAlert("Ok");
+    EXPECT_EQ(player->playback().state(), ClassPlayback::State::Empty);
+    EXPECT_EQ(imageOf(player->btn_pause_play()), "btnplay.png");
+    takeTimeline();
+
+    // Another track asked for while the first one loads: the first player goes with its screen.
+    delegate->showAudioPlayer(classId, 1, tracks);
+    QPointer<testsupport::FakeAudioPlayer> replaced = players->lastPlayer();
+    QPointer<QVAudioController> first = controller();
+    delegate->showAudioPlayer(classId, 0, tracks);
+    flushDeletes();
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(replaced);
+    advance(kLoadMs);
+    EXPECT_EQ(alerts().size(), 2) << "the track that failed, asked for again";
+    EXPECT_FALSE(takeTimeline().contains("TRACK-PLAY-STARTED 1"));
 }
 
 // Without the media plugin a downloaded track cannot be played: the alert of a missing file, and

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QSignalSpy>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -93,6 +94,8 @@ protected:
     static QString assetId(const Excersises &track) { return QString::number(*track.track_audio_asset_id); }
     QStringList takeTimeline() { return std::exchange(timeline, {}); }
     void advance(int ms) { time.advance(ms); }
+    // Lets the loads that were asked for answer (the players load in no time by default).
+    void letLoad() { time.advance(0); }
 
     static constexpr int classId = 4001;
     platform::VirtualTime time;
@@ -115,6 +118,7 @@ TEST_F(ClassPlaybackTest, PlaysThreeTracksToTheNaturalEndOfTheClassAndThenIgnore
     QSignalSpy ended(playback.get(), &ClassPlayback::classEnded);
 
     playback->playOrPause();
+    letLoad();
     EXPECT_EQ(takeTimeline(), QStringList{"TRACK-PLAY-STARTED 0"});
     EXPECT_TRUE(shell.isAudioPlaying());
     EXPECT_EQ(playback->state(), ClassPlayback::State::Playing);
@@ -142,8 +146,11 @@ TEST_F(ClassPlaybackTest, PlaysThreeTracksToTheNaturalEndOfTheClassAndThenIgnore
     // One past the last track, nothing reads the track list: each request is ignored.
     const qsizetype ticks = timeLeft.count();
     playback->playOrPause();
+    letLoad();
     playback->swipeRight();
+    letLoad();
     playback->swipeLeft();
+    letLoad();
     playback->seekEnded();
     playback->sendAnalyticsEventForAudioTermination();
     advance(60000);
@@ -162,12 +169,14 @@ TEST_F(ClassPlaybackTest, NextAndPreviousAtBothEndsOfTheClass)
     QSignalSpy hints(playback.get(), &ClassPlayback::trackChangedByMember);
     QSignalSpy ended(playback.get(), &ClassPlayback::classEnded);
     playback->playOrPause();
+    letLoad();
     takeTimeline();
     advance(2000);
 
     // Previous on the first track: the track plays on; only the button changes.
     QPointer<testsupport::FakeAudioPlayer> first = players->lastPlayer();
     playback->swipeLeft();
+    letLoad();
     EXPECT_EQ(takeTimeline(), QStringList{"AUDIO_PREV"});
     EXPECT_EQ(playback->current_index(), 0);
     EXPECT_TRUE(first && first->isPlaying());
@@ -176,6 +185,7 @@ TEST_F(ClassPlaybackTest, NextAndPreviousAtBothEndsOfTheClass)
 
     // Next: the track that is left goes silent with its player; its listening is recorded.
     playback->swipeRight();
+    letLoad();
     EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_NEXT", "CURRENT-TRACK-CHANGED 1", "AUDIO_PLAYED"}));
     EXPECT_FALSE(first);
     EXPECT_EQ(listeningRecords().last(), listening(assetId(tracks.at(0)), 2, 0, 2));
@@ -186,12 +196,14 @@ TEST_F(ClassPlaybackTest, NextAndPreviousAtBothEndsOfTheClass)
 
     advance(3000);
     playback->swipeRight();
+    letLoad();
     EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_NEXT", "CURRENT-TRACK-CHANGED 2", "AUDIO_PLAYED"}));
     EXPECT_EQ(listeningRecords().last(), listening(assetId(tracks.at(1)), 3, 0, 3));
 
     // Next on the last track while it plays: it pauses and the class ends where it stands.
     advance(1000);
     playback->swipeRight();
+    letLoad();
     EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_NEXT", "AUDIO_PAUSE", "AUDIO_PLAYED", "TRACK-PLAY-PAUSED 2",
                                            "CURRENT-TRACK-STOPPED 2/2"}));
     EXPECT_EQ(playback->current_index(), 2);
@@ -201,11 +213,13 @@ TEST_F(ClassPlaybackTest, NextAndPreviousAtBothEndsOfTheClass)
 
     // ... and while it is paused: it plays again.
     playback->swipeRight();
+    letLoad();
     EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_NEXT", "TRACK-PLAY-STARTED 2", "CURRENT-TRACK-STOPPED 2/2"}));
     EXPECT_EQ(playback->state(), ClassPlayback::State::Playing);
     EXPECT_EQ(ended.count(), 2);
 
     playback->swipeLeft();
+    letLoad();
     EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_PREV", "CURRENT-TRACK-CHANGED 1", "AUDIO_PLAYED"}));
     EXPECT_EQ(playback->current_index(), 1);
     EXPECT_TRUE(playback->isPlaying());
@@ -217,11 +231,13 @@ TEST_F(ClassPlaybackTest, PauseAndResumeKeepTheListeningRecordTrue)
     std::unique_ptr<ClassPlayback> playback = playbackOf(tracks);
     QSignalSpy timeLeft(playback.get(), &ClassPlayback::timeLeftChanged);
     playback->playOrPause();
+    letLoad();
     takeTimeline();
     advance(10000);
     EXPECT_EQ(timeLeft.last().first().toString(), "1:30");
 
     playback->playOrPause();
+    letLoad();
     EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_PAUSE", "AUDIO_PLAYED", "TRACK-PLAY-PAUSED 0"}));
     EXPECT_EQ(listeningRecords().last(), listening(assetId(tracks.at(0)), 10, 0, 10));
     EXPECT_EQ(playback->state(), ClassPlayback::State::Paused);
@@ -233,12 +249,14 @@ TEST_F(ClassPlaybackTest, PauseAndResumeKeepTheListeningRecordTrue)
     EXPECT_EQ(timeLeft.count(), ticks);
 
     playback->playOrPause();
+    letLoad();
     EXPECT_EQ(takeTimeline(), QStringList{"TRACK-PLAY-STARTED 0"});
     EXPECT_DOUBLE_EQ(playback->startPosForAnalytics(), 10);
     EXPECT_TRUE(playback->isLabelTimerRunning());
     advance(3000);
     EXPECT_EQ(timeLeft.last().first().toString(), "1:27");
     playback->playOrPause();
+    letLoad();
     EXPECT_EQ(listeningRecords().last(), listening(assetId(tracks.at(0)), 3, 10, 13));
 }
 
@@ -248,9 +266,12 @@ TEST_F(ClassPlaybackTest, ATrackWithoutAnAudioAssetIdRecordsNoListening)
     tracks[0].track_audio_asset_id.reset();
     std::unique_ptr<ClassPlayback> playback = playbackOf(tracks);
     playback->playOrPause();
+    letLoad();
     advance(4000);
     playback->playOrPause();
+    letLoad();
     playback->swipeRight();
+    letLoad();
     EXPECT_EQ(takeTimeline(), (QStringList{"TRACK-PLAY-STARTED 0", "AUDIO_PAUSE", "TRACK-PLAY-PAUSED 0", "AUDIO_NEXT",
                                            "CURRENT-TRACK-CHANGED 1"}));
     EXPECT_TRUE(listeningRecords().isEmpty());
@@ -277,6 +298,7 @@ TEST_F(ClassPlaybackTest, FirstPlayWithoutAPlayableFile)
         QSignalSpy texts(playback.get(), &ClassPlayback::trackTextsChanged);
 
         playback->playOrPause();
+        letLoad();
         EXPECT_EQ(missing.count(), 1);
         EXPECT_EQ(texts.count(), c.labelsFilled ? 1 : 0);
         EXPECT_EQ(playback->state(), ClassPlayback::State::Empty);
@@ -314,6 +336,7 @@ TEST_F(ClassPlaybackTest, ChangeToAnUnplayableTrackSilencesTheTrackThatWasLeft)
         QSignalSpy missing(playback.get(), &ClassPlayback::fileNotFound);
         QSignalSpy timeLeft(playback.get(), &ClassPlayback::timeLeftChanged);
         playback->playOrPause();
+        letLoad();
         QPointer<testsupport::FakeAudioPlayer> left = players->lastPlayer();
         takeTimeline();
         advance(2000);
@@ -322,6 +345,7 @@ TEST_F(ClassPlaybackTest, ChangeToAnUnplayableTrackSilencesTheTrackThatWasLeft)
             advance(18000);
         else
             playback->swipeRight();
+            letLoad();
         EXPECT_FALSE(left && left->isPlaying());
         EXPECT_EQ(playback->state(), ClassPlayback::State::Empty);
         EXPECT_EQ(playback->current_index(), 1);
@@ -342,6 +366,7 @@ TEST_F(ClassPlaybackTest, ChangeToAnUnplayableTrackSilencesTheTrackThatWasLeft)
         players = testsupport::FakeAudioPlayerFactory::installNew();
         tracksOnDevice(2);
         playback->playOrPause();
+        letLoad();
         EXPECT_EQ(takeTimeline(), QStringList{"TRACK-PLAY-STARTED 1"});
         EXPECT_EQ(players->lastPlayer()->path(), second);
     }
@@ -358,6 +383,7 @@ TEST_F(ClassPlaybackTest, TheNextTrackIsLoadedAheadDuringTheLastSeconds)
         paths << trackFile(track);
     std::unique_ptr<ClassPlayback> playback = playbackOf(tracks, 0, 20);
     playback->playOrPause();
+    letLoad();
     advance(14000);
     EXPECT_EQ(players->requestedPaths(), paths.mid(0, 1));
     advance(1000);
@@ -378,6 +404,7 @@ TEST_F(ClassPlaybackTest, TheNextTrackIsLoadedAheadDuringTheLastSeconds)
     QPointer<testsupport::FakeAudioPlayer> third = players->lastPlayer();
     ASSERT_TRUE(QFile::remove(paths.at(2)));
     playback->swipeRight();
+    letLoad();
     EXPECT_FALSE(third);
     EXPECT_EQ(playback->state(), ClassPlayback::State::Empty);
     EXPECT_EQ(takeTimeline(), (QStringList{"AUDIO_NEXT", "CURRENT-TRACK-CHANGED 2", "AUDIO_PLAYED",
@@ -387,65 +414,112 @@ TEST_F(ClassPlaybackTest, TheNextTrackIsLoadedAheadDuringTheLastSeconds)
     tracksOnDevice(3);
     playback->swipeLeft(); // Empty: only the index moves
     playback->playOrPause();
+    letLoad();
     advance(16000);
     QPointer<testsupport::FakeAudioPlayer> waiting = players->lastPlayer();
     ASSERT_EQ(waiting->path(), paths.at(2));
     playback->swipeLeft();
+    letLoad();
     EXPECT_FALSE(waiting);
     EXPECT_EQ(playback->audioPlayer()->path(), paths.at(0));
     EXPECT_TRUE(playback->isPlaying());
 }
 
-// A load turns the event loop, and the playing track may reach its end meanwhile. That end
-// moves the class on once: not at all during a change the member asked for, after the load
-// when the next track was being loaded ahead.
-TEST_F(ClassPlaybackTest, ATrackEndingWhileAFileLoadsMovesTheClassOnOnce)
+// A file loads in the background; what the member asks meanwhile wins over the load that is
+// pending: play or pause says whether the track starts once loaded, previous and next drop the
+// pending player (unheard) for the one of their track, and a playback that goes takes its pending
+// player with it. Exactly one track plays in the end, and only what was heard is recorded.
+TEST_F(ClassPlaybackTest, RequestsWhileATrackLoadsTheLastOneWins)
+{
+    constexpr int kLoadMs = 300;
+    struct Case {
+        const char *name;
+        std::function<void(ClassPlayback &)> meanwhile; // while the first track loads
+        int index;                 // then current
+        ClassPlayback::State state;
+        QStringList seen;          // the timeline, the load's answer included
+        int playersStarted;        // players asked to play
+        const char *button;        // the play button's image, when it was set
+    };
+    const Case cases[] = {
+        {"play tapped: it stays paused once loaded",
+         [](ClassPlayback &p) { p.playOrPause(); }, 0, ClassPlayback::State::Paused, {}, 0, "play"},
+        {"play tapped twice: it starts",
+         [](ClassPlayback &p) { p.playOrPause(); p.playOrPause(); }, 0, ClassPlayback::State::Playing,
+         {"TRACK-PLAY-STARTED 0"}, 1, "pause"},
+        {"next: the next track starts instead",
+         [](ClassPlayback &p) { p.swipeRight(); }, 1, ClassPlayback::State::Playing,
+         {"AUDIO_NEXT", "CURRENT-TRACK-CHANGED 1", "TRACK-PLAY-STARTED 1"}, 1, "pause"},
+        {"next twice, then previous",
+         [](ClassPlayback &p) { p.swipeRight(); p.swipeRight(); p.swipeLeft(); }, 1,
+         ClassPlayback::State::Playing,
+         {"AUDIO_NEXT", "CURRENT-TRACK-CHANGED 1", "AUDIO_NEXT", "CURRENT-TRACK-CHANGED 2", "AUDIO_PREV",
+          "CURRENT-TRACK-CHANGED 1", "TRACK-PLAY-STARTED 1"},
+         1, "pause"},
+        {"the player is let go", [](ClassPlayback &p) { p.releaseAudioPlayer(); }, 0, ClassPlayback::State::Empty,
+         {}, 0, ""},
+    };
+    const QList<Excersises> tracks = tracksOnDevice(3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        players = testsupport::FakeAudioPlayerFactory::installNew();
+        players->setLoadMs(kLoadMs);
+        buttonImage.clear();
+        std::unique_ptr<ClassPlayback> playback = playbackOf(tracks);
+        playback->playOrPause();
+        EXPECT_EQ(playback->state(), ClassPlayback::State::Starting);
+        EXPECT_TRUE(playback->isPlaying()) << "it is about to";
+        advance(kLoadMs / 2);
+        c.meanwhile(*playback);
+        advance(kLoadMs);
+        EXPECT_EQ(playback->current_index(), c.index);
+        EXPECT_EQ(playback->state(), c.state);
+        EXPECT_EQ(takeTimeline(), c.seen);
+        EXPECT_TRUE(listeningRecords().isEmpty()) << "nothing was heard of a track left while it loaded";
+        int started = 0;
+        for (const QPointer<testsupport::FakeAudioPlayer> &player : players->players())
+            started += player && player->calls().contains("play") ? 1 : 0;
+        EXPECT_EQ(started, c.playersStarted);
+        if (c.playersStarted == 1)
+            EXPECT_EQ(playback->audioPlayer()->path(), trackFile(tracks.at(c.index)));
+        EXPECT_EQ(playback->isLabelTimerRunning(), c.state == ClassPlayback::State::Playing);
+        EXPECT_EQ(buttonImage, c.button);
+    }
+
+    SCOPED_TRACE("the playback goes while a track loads");
+    std::unique_ptr<ClassPlayback> playback = playbackOf(tracks);
+    playback->playOrPause();
+    QPointer<testsupport::FakeAudioPlayer> loading = players->lastPlayer();
+    playback.reset();
+    EXPECT_FALSE(loading);
+    advance(kLoadMs);
+    EXPECT_TRUE(takeTimeline().isEmpty());
+}
+
+// A track's end moves the class on while the next file is still loading ahead: the change waits
+// for the rest of that load, and plays the file that was loaded ahead.
+TEST_F(ClassPlaybackTest, ATrackEndingWhileTheNextLoadsAheadStartsItOnceLoaded)
 {
     const QList<Excersises> tracks = tracksOnDevice(3);
     QStringList paths;
     for (const Excersises &track : tracks)
         paths << trackFile(track);
-    // The playing track ends `ms` into the load of `path`.
-    const auto endTheTrackWhileLoading = [this](const QString &path, int ms) {
-        players->setDuringLoad([this, path, ms](const QString &loading) {
-            if (loading == path) {
-                players->setDuringLoad({});
-                advance(ms);
-            }
-        });
-    };
-
-    {
-        SCOPED_TRACE("a change of track to a file that cannot be played");
-        players->failFor(paths.at(1));
-        std::unique_ptr<ClassPlayback> playback = playbackOf(tracks, 0, 20);
-        playback->playOrPause();
-        advance(2000);
-        takeTimeline();
-        endTheTrackWhileLoading(paths.at(1), 19000);
-        playback->swipeRight();
-        EXPECT_EQ(playback->current_index(), 1);
-        EXPECT_EQ(playback->state(), ClassPlayback::State::Empty);
-        const QStringList seen = takeTimeline();
-        EXPECT_TRUE(seen.contains("CURRENT-TRACK-STOPPED 1")) << seen.join(", ").toStdString();
-        EXPECT_FALSE(seen.contains("CURRENT-TRACK-CHANGED 2")) << seen.join(", ").toStdString();
-        EXPECT_EQ(players->requestedPaths(), paths.mid(0, 2));
-    }
-    {
-        SCOPED_TRACE("the next track loaded ahead");
-        players = testsupport::FakeAudioPlayerFactory::installNew();
-        std::unique_ptr<ClassPlayback> playback = playbackOf(tracks, 0, 20);
-        playback->playOrPause();
-        endTheTrackWhileLoading(paths.at(1), 6000);
-        advance(16000);
-        EXPECT_EQ(playback->current_index(), 1);
-        EXPECT_TRUE(playback->isPlaying());
-        ASSERT_NE(playback->audioPlayer(), nullptr);
-        EXPECT_EQ(playback->audioPlayer()->path(), paths.at(1));
-        EXPECT_EQ(players->requestedPaths(), paths.mid(0, 2)); // the file loaded ahead is the one played
-        const QStringList seen = takeTimeline();
-        EXPECT_EQ(seen.count("CURRENT-TRACK-CHANGED 1"), 1) << seen.join(", ").toStdString();
-    }
+    players->setLoadMs(6000); // longer than the lead, so the end comes first
+    std::unique_ptr<ClassPlayback> playback = playbackOf(tracks, 0, 20);
+    playback->playOrPause();
+    advance(6000);
+    takeTimeline();
+    advance(15000); // 5 s left: the next one loads ahead
+    ASSERT_EQ(players->requestedPaths(), paths.mid(0, 2));
+    advance(5000);  // the end
+    EXPECT_EQ(takeTimeline(), (QStringList{"CURRENT-TRACK-CHANGED 1", "AUDIO_PLAYED"}));
+    EXPECT_EQ(playback->current_index(), 1);
+    EXPECT_EQ(playback->state(), ClassPlayback::State::Starting);
+    advance(1000);  // the rest of its load
+    EXPECT_EQ(playback->state(), ClassPlayback::State::Playing);
+    EXPECT_EQ(playback->audioPlayer()->path(), paths.at(1));
+    EXPECT_EQ(players->requestedPaths(), paths.mid(0, 2)) << "the file loaded ahead is the one played";
+    EXPECT_TRUE(takeTimeline().isEmpty());
 }
 
 TEST_F(ClassPlaybackTest, ADroppedPlayerIsSilentAndNothingOfItRunsOn)
@@ -455,6 +529,7 @@ TEST_F(ClassPlaybackTest, ADroppedPlayerIsSilentAndNothingOfItRunsOn)
     QSignalSpy timeLeft(playback.get(), &ClassPlayback::timeLeftChanged);
     QSignalSpy stopped(playback.get(), &ClassPlayback::playbackStopped);
     playback->playOrPause();
+    letLoad();
     QPointer<testsupport::FakeAudioPlayer> sound = players->lastPlayer();
     advance(2000);
     takeTimeline();
@@ -477,8 +552,10 @@ TEST_F(ClassPlaybackTest, SeekIsKeptInsideTheTrackAndReleasingResumes)
     const QList<Excersises> tracks = tracksOnDevice(1);
     std::unique_ptr<ClassPlayback> playback = playbackOf(tracks, 0, 100);
     playback->playOrPause();
+    letLoad();
     advance(5000);
     playback->playOrPause();
+    letLoad();
     takeTimeline();
     testsupport::FakeAudioPlayer *sound = players->lastPlayer();
 
@@ -498,6 +575,7 @@ TEST_F(ClassPlaybackTest, SeekIsKeptInsideTheTrackAndReleasingResumes)
     EXPECT_EQ(buttonImage, "pause");
     advance(2000);
     playback->playOrPause();
+    letLoad();
     EXPECT_EQ(listeningRecords().last(), listening(assetId(tracks.at(0)), 2, 25, 27));
 
     // Without a player there is nothing to seek.

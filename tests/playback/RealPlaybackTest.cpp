@@ -3,12 +3,33 @@
 #include "support/PlaybackFixture.h"
 
 #include "platform/media/AudioPlayer.h"
+#include "support/LoadedAudioPlayer.h"
 
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
 
 using namespace playbacktest;
 
 namespace {
+
+// The deepest event loop that the main thread ran while the watch lived, beyond the test body's
+// own turns (which run events without a loop): a 1-ms timer looks at each tick.
+class NestedLoopWatch {
+public:
+    NestedLoopWatch()
+    {
+        QObject::connect(&m_tick, &QTimer::timeout, &m_tick,
+                         [this] { m_deepest = std::max(m_deepest, QThread::currentThread()->loopLevel()); });
+        m_tick.start(1);
+    }
+    int deepest() const { return m_deepest; }
+
+private:
+    QTimer m_tick;
+    int m_deepest = 0;
+};
 
 class RealPlaybackTest : public PlaybackFixture {
 protected:
@@ -19,13 +40,55 @@ protected:
         return testsupport::waitFor([&] { return timeline.contains(entry); });
     }
 
+    // The player plays `track`'s file and its position has moved.
+    bool playsAndMoves(QVAudioController *player, const Excersises &track) const
+    {
+        return testsupport::waitFor([&] {
+            platform::AudioPlayer *sound = player->audioPlayer();
+            return sound && sound->path() == trackFile(classId, track) && sound->isPlaying() && sound->currentTime() > 0;
+        });
+    }
+
     const int classId = 4001;
 };
+
+// Starting a track, changing it, the advance at a track's end and the next track's load ahead
+// leave the main thread to its events: no event loop of their own, and what was posted before a
+// start runs after the request has returned, before the file has loaded.
+TEST_F(RealPlaybackTest, TracksStartWithoutHoldingTheMainThread)
+{
+    const QList<Excersises> tracks = downloadTracks(classId, 3);
+    NestedLoopWatch watch;
+    QObject context;
+    bool requesting = false;
+    bool ranDuringTheRequest = false;
+    QMetaObject::invokeMethod(&context, [&] { ranDuringTheRequest = requesting; }, Qt::QueuedConnection);
+    requesting = true;
+    delegate->showAudioPlayer(classId, 0, tracks);
+    requesting = false;
+    EXPECT_FALSE(ranDuringTheRequest) << "the first play waited for its file in an event loop";
+    EXPECT_FALSE(timeline.contains("TRACK-PLAY-STARTED 0")) << "announced before its file had loaded";
+    QPointer<QVAudioController> player = controller();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(playsAndMoves(player, tracks.at(0)));
+    EXPECT_TRUE(timeline.contains("TRACK-PLAY-STARTED 0"));
+
+    player->swipeRight();
+    ASSERT_TRUE(playsAndMoves(player, tracks.at(1)));
+    player->swipeLeft();
+    ASSERT_TRUE(playsAndMoves(player, tracks.at(0)));
+    // Near the end: the next track loads ahead, then follows on its own.
+    player->playback().seekToFraction(0.9);
+    ASSERT_TRUE(timelineReaches("CURRENT-TRACK-CHANGED 1"));
+    ASSERT_TRUE(playsAndMoves(player, tracks.at(1)));
+    EXPECT_EQ(watch.deepest(), 0) << "a start ran an event loop of its own";
+}
 
 TEST_F(RealPlaybackTest, PlaysPausesAndAdvancesToTheEndOfTheClass)
 {
     const QList<Excersises> tracks = downloadTracks(classId, 2);
     delegate->showAudioPlayer(classId, 0, tracks);
+    letLoad();
     QPointer<QVAudioController> player = controller();
     ASSERT_TRUE(player);
     ASSERT_TRUE(player->audioPlayer());
@@ -43,8 +106,7 @@ TEST_F(RealPlaybackTest, PlaysPausesAndAdvancesToTheEndOfTheClass)
     const double pausedAt = player->audioPlayer()->currentTime();
     {
         // It stands while another player of the same platform plays on.
-        std::unique_ptr<platform::AudioPlayer> witness =
-            platform::AudioPlayerFactory::shared().playerWithContentsOfFile(trackFile(classId, tracks.at(1)));
+        std::unique_ptr<platform::AudioPlayer> witness = testsupport::loadedAudioPlayer(trackFile(classId, tracks.at(1)));
         ASSERT_TRUE(witness && witness->play());
         ASSERT_TRUE(testsupport::waitFor([&] { return witness->currentTime() > 0.3; }));
     }
@@ -55,6 +117,7 @@ TEST_F(RealPlaybackTest, PlaysPausesAndAdvancesToTheEndOfTheClass)
     // Near the end of the first track: the second follows on its own.
     player->playback().seekToFraction(0.85);
     ASSERT_TRUE(timelineReaches("CURRENT-TRACK-CHANGED 1"));
+    letLoad();
     ASSERT_TRUE(player->audioPlayer());
     EXPECT_EQ(player->audioPlayer()->path(), trackFile(classId, tracks.at(1)));
     EXPECT_TRUE(player->isPlaying());
@@ -80,10 +143,12 @@ TEST_F(RealPlaybackTest, AnUndecodableTrackLeavesNothingPlaying)
     const QList<Excersises> tracks = downloadTracks(classId, 2);
     ASSERT_TRUE(platform::Files::writeAtomically(trackFile(classId, tracks.at(1)), QByteArray(4096, '\x5a')));
     delegate->showAudioPlayer(classId, 0, tracks);
+    letLoad();
     QPointer<QVAudioController> player = controller();
     ASSERT_TRUE(player && player->isPlaying());
 
     player->swipeRight();
+    letLoad();
     ASSERT_EQ(alerts().size(), 1);
     EXPECT_EQ(alerts().first().title, "File not found");
     EXPECT_FALSE(player->audioPlayer());

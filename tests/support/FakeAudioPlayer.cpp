@@ -15,20 +15,23 @@ double now()
 }
 } // namespace
 
-FakeAudioPlayer::FakeAudioPlayer(const QString &path, double durationSeconds)
+FakeAudioPlayer::FakeAudioPlayer(const QString &path, double durationSeconds, int loadMs, bool loads)
     : m_path(path), m_duration(std::max(durationSeconds, 0.0))
 {
+    platform::Scheduler::shared().after(std::max(loadMs, 0), this, [this, loads] { notifyLoaded(loads); });
 }
 
 bool FakeAudioPlayer::prepareToPlay()
 {
     m_calls << QStringLiteral("prepareToPlay");
-    return true;
+    return isReady();
 }
 
 bool FakeAudioPlayer::play()
 {
     m_calls << QStringLiteral("play");
+    if (!isReady())
+        return false;
     if (m_playing)
         return true;
     if (m_position >= m_duration)
@@ -69,6 +72,8 @@ double FakeAudioPlayer::currentTime() const
 void FakeAudioPlayer::setCurrentTime(double seconds)
 {
     m_calls << QStringLiteral("setCurrentTime %1").arg(seconds);
+    if (!isReady())
+        return;
     m_position = std::clamp(seconds, 0.0, m_duration);
     if (m_playing) {
         m_startedAt = now();

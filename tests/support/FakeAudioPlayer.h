@@ -6,14 +6,15 @@
 
 namespace testsupport {
 
-// An audio player that plays on the platform's clock and scheduler, so that under VirtualTime
-// its position moves only with advance(), and reaching the duration tells the finish handler
-// (from a scheduled call, as the real one does from the event loop). calls() records what it
-// was asked, in order.
+// An audio player that loads and plays on the platform's clock and scheduler, so that under
+// VirtualTime its load is answered `loadMs` later (ready, or failed when `loads` is false) and its
+// position moves only with advance(), and reaching the duration tells the finish handler (from a
+// scheduled call, as the real one does from the event loop). calls() records what it was asked,
+// in order.
 class FakeAudioPlayer : public platform::AudioPlayer {
     Q_OBJECT
 public:
-    FakeAudioPlayer(const QString &path, double durationSeconds);
+    FakeAudioPlayer(const QString &path, double durationSeconds, int loadMs = 0, bool loads = true);
 
     QString path() const override { return m_path; }
     bool prepareToPlay() override;
@@ -23,7 +24,7 @@ public:
     bool isPlaying() const override { return m_playing; }
     double currentTime() const override;
     void setCurrentTime(double seconds) override;
-    double duration() const override { return m_duration; }
+    double duration() const override { return isReady() ? m_duration : 0; }
 
     // "prepareToPlay", "play", "pause", "stop", "setCurrentTime 12.5", ...
     QStringList calls() const { return m_calls; }

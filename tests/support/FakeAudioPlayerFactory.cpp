@@ -14,14 +14,10 @@ QString key(const QString &path)
 std::unique_ptr<platform::AudioPlayer> FakeAudioPlayerFactory::playerWithContentsOfFile(const QString &path)
 {
     m_requested << path;
-    if (m_duringLoad) {
-        const auto hook = m_duringLoad; // the hook may replace itself
-        hook(path);
-    }
     const QString k = key(path);
-    if (!QFileInfo(path).isFile() || m_failing.contains(k))
-        return nullptr;
-    auto player = std::make_unique<FakeAudioPlayer>(path, m_durations.value(k, m_defaultDuration));
+    // Whether the file is there is seen when the player is made, as the real one opens it then.
+    const bool loads = QFileInfo(path).isFile() && !m_failing.contains(k);
+    auto player = std::make_unique<FakeAudioPlayer>(path, m_durations.value(k, m_defaultDuration), m_loadMs, loads);
     m_players << player.get();
     return player;
 }

@@ -5,12 +5,14 @@
 #include "core/common/StorageKeys.h"
 #include "library/ClassPages.h"
 #include "library/QVReleasesViewController.h"
+#include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioPlayerFactory.h"
 #include "playback/QVAudioController.h"
 #include "support/FakeAudioPlayerFactory.h"
 #include "support/PlaybackTimeline.h"
 #include "support/TextPrinters.h"
 #include "support/VirtualTime.h"
+#include "support/Wait.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -121,6 +123,18 @@ protected:
     }
     QStringList takeTimeline() { return std::exchange(timeline, {}); }
     void advance(int ms) { time->advance(ms); }
+    // Lets the track files that are loading answer: the doubles load in no virtual time; the
+    // real players and those without the media plugin answer from the event loop.
+    void letLoad()
+    {
+        if (time)
+            time->advance(0);
+        EXPECT_TRUE(testsupport::waitFor([this] {
+            QVAudioController *player = controller();
+            return !player || !player->audioPlayer()
+                   || player->audioPlayer()->loadState() != platform::AudioPlayer::LoadState::Loading;
+        }));
+    }
 
     testsupport::FakeAudioPlayerFactory *players = nullptr;
     std::optional<testsupport::PlaybackTimeline> playbackTimeline;

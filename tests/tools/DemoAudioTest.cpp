@@ -4,6 +4,7 @@
 #include "SampleServer.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioPlayerFactory.h"
+#include "support/LoadedAudioPlayer.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +82,7 @@ TEST(DemoAudio, TracksAreMinutesOfMp3KeptInTheContentFolderAndPlayable)
     const QString download = QDir(content.path()).filePath("400101");
     ASSERT_TRUE(QFile::copy(kept, download));
     platform::AudioPlayerFactory::install(nullptr);
-    const auto player = platform::AudioPlayerFactory::shared().playerWithContentsOfFile(download);
+    const auto player = testsupport::loadedAudioPlayer(download);
     ASSERT_TRUE(player);
     EXPECT_NEAR(player->duration(), first.seconds, 1.0);
     server.stop();

@@ -8,13 +8,14 @@ namespace platform {
 class AudioPlayer;
 
 // Makes the audio players. The real one plays through Qt Multimedia (QtAudioPlayerFactory, from
-// the media plugin: MediaModule; without the plugin it makes none); tests install a double that
-// plays on virtual time.
+// the media plugin: MediaModule; without the plugin every player it makes fails to load); tests
+// install a double that loads and plays on virtual time.
 class AudioPlayerFactory {
 public:
     virtual ~AudioPlayerFactory() = default;
 
-    // A player for the local file, or nullptr when the file cannot be played.
+    // A player for the local file, at once and never nullptr: it is loading, and tells later
+    // whether the file can be played (AudioPlayer::LoadHandler).
     virtual std::unique_ptr<AudioPlayer> playerWithContentsOfFile(const QString &path) = 0;
 
     static AudioPlayerFactory &shared();

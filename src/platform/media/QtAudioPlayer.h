@@ -3,6 +3,7 @@
 #include "platform/media/AudioPlayer.h"
 
 #include <QMediaPlayer>
+#include <QTimer>
 #include <memory>
 
 class QAudioOutput;
@@ -12,18 +13,17 @@ namespace platform {
 // The real audio player: QMediaPlayer with a QAudioOutput on the default output device
 // (GStreamer backend, see pinMediaBackend()).
 //
-// Qt loads media asynchronously, while callers ask "was it made?" and read the duration at
-// once. load() therefore waits for the decoder's verdict (loaded or invalid) in a local event
-// loop, bounded by `timeoutMs`; the loop holds back user input, but timers and network
-// callbacks may run meanwhile. docs/platform.md explains the choice.
+// Qt loads media asynchronously, and so does this player: load() sets the source and answers at
+// once; the decoder's verdict (loaded, or invalid / an error), or the end of `timeoutMs`, settles
+// the load later from the event loop. docs/platform.md explains the choice.
 class QtAudioPlayer : public AudioPlayer {
     Q_OBJECT
 public:
     // A local file loads in tens of milliseconds; the bound only matters on a starved machine.
     static constexpr int kLoadTimeoutMs = 5000;
 
-    // A loaded player, or nullptr when the file is missing, unreadable, cannot be decoded or
-    // did not load within `timeoutMs`. Main thread only.
+    // A player loading the file; it fails when the file is missing, unreadable, cannot be decoded
+    // or did not load within `timeoutMs`. Main thread only.
     static std::unique_ptr<QtAudioPlayer> load(const QString &path, int timeoutMs = kLoadTimeoutMs);
     ~QtAudioPlayer() override;
 
@@ -39,14 +39,19 @@ public:
 
 private:
     explicit QtAudioPlayer(const QString &path);
-    bool waitUntilLoaded(int timeoutMs);
+    void startLoading(int timeoutMs);
+    void makeMediaPlayer();
+    // The decoder's verdict or the time-out: told to the load handler from the event loop.
+    void settleLoad(bool ready);
     // Whatever ends of playback were noticed before belong to an older run.
     void startRun();
     void endReached(bool successfully);
 
     const QString m_path;
     std::unique_ptr<QAudioOutput> m_output; // before the player: the player goes first
-    std::unique_ptr<QMediaPlayer> m_player;
+    std::unique_ptr<QMediaPlayer> m_player;   // none for a file that was never opened
+    QTimer m_loadDeadline;                    // a real timer: tests on virtual time load real files
+    bool m_loadSettled = false;
     quint64 m_run = 0;
     bool m_playRequested = false;
     bool m_endNoticed = false;

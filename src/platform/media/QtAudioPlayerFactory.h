@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// Makes QtAudioPlayer objects; each creation waits at most `loadTimeoutMs` for the file to load.
+// Makes QtAudioPlayer objects; a file that has not loaded within `loadTimeoutMs` fails.
 class QtAudioPlayerFactory : public AudioPlayerFactory {
 public:
     explicit QtAudioPlayerFactory(int loadTimeoutMs = QtAudioPlayer::kLoadTimeoutMs)

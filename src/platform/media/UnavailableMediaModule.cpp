@@ -11,12 +11,34 @@ namespace platform {
 
 namespace {
 
+// A player whose load fails, as for a file that cannot be played.
+class UnavailableAudioPlayer : public AudioPlayer {
+public:
+    explicit UnavailableAudioPlayer(const QString &path)
+        : m_path(path)
+    {
+        notifyLoadedLater(false);
+    }
+    QString path() const override { return m_path; }
+    bool prepareToPlay() override { return false; }
+    bool play() override { return false; }
+    void pause() override {}
+    void stop() override {}
+    bool isPlaying() const override { return false; }
+    double currentTime() const override { return 0; }
+    void setCurrentTime(double) override {}
+    double duration() const override { return 0; }
+
+private:
+    const QString m_path;
+};
+
 class NoAudioPlayerFactory : public AudioPlayerFactory {
 public:
     std::unique_ptr<AudioPlayer> playerWithContentsOfFile(const QString &path) override
     {
         QV_LOG("no player for %s: the media plugin did not load", qPrintable(path));
-        return nullptr;
+        return std::make_unique<UnavailableAudioPlayer>(path);
     }
 };
 

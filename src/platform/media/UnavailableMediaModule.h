@@ -4,8 +4,8 @@
 
 namespace platform {
 
-// The media side when the plugin did not load: no audio player can be made (as for a file that
-// cannot be played), every film ends its run in an error (UnavailableFilmPlayer), and the desktop
+// The media side when the plugin did not load: every audio player fails its load (as for a file
+// that cannot be played), every film ends its run in an error (UnavailableFilmPlayer), and the desktop
 // offers no audio output. The screens then fail through their usual error paths.
 const MediaModule &unavailableMediaModule();
 
