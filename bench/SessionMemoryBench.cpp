@@ -51,6 +51,7 @@
 #include "support/RecordingCrashReporter.h"
 #include "support/RecordingPushRegistration.h"
 #include "support/RecordingScreenDimming.h"
+#include "support/PageTree.h"
 #include "support/Wait.h"
 
 #include "BenchSupport.h"
@@ -81,17 +82,6 @@ constexpr int kSettledOpening = 5;  // growth is counted from here on
 constexpr double kGrowthGoalMb = 20;
 constexpr double kPeakGoalMb = 200;
 constexpr qint64 kTrackAudioBytes = 4 * 1000 * 1000; // about 45 s of tone: no class ends meanwhile
-
-qint64 procStatusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
 
 double mb(qint64 kb)
 {
@@ -154,9 +144,9 @@ int mallocArenas()
 Sample sample(int opening)
 {
     const struct mallinfo2 info = mallinfo2();
-    return {opening, mb(procStatusKb("VmRSS:")), int(QApplication::allWidgets().size()),
+    return {opening, mb(bench::procStatusKb("VmRSS:")), int(QApplication::allWidgets().size()),
             double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0), double(info.fordblks) / (1024.0 * 1024.0),
-            int(procStatusKb("Threads:")), mallocArenas()};
+            int(bench::procStatusKb("Threads:")), mallocArenas()};
 }
 
 // The world outside the application: doubles for the keychain, the defaults, the services and
@@ -199,16 +189,7 @@ struct Session {
         return delegate->didFinishLaunchingWithOptions({{QStringLiteral("source"), QStringLiteral("bench")}});
     }
 
-    template <class T> T *waitForTop()
-    {
-        T *top = nullptr;
-        waitFor([&] {
-            platform::NavigationController *tree = delegate->navigationControllerWelcome();
-            top = tree ? qobject_cast<T *>(tree->topViewController()) : nullptr;
-            return top && !tree->isTransitioning();
-        });
-        return top;
-    }
+    template <class T> T *waitForTop() { return testsupport::waitForTop<T>(*delegate); }
 
     QVAudioController *player() const { return qobject_cast<QVAudioController *>(delegate->obj_QVAudioController()); }
     bool playerShown() const
@@ -330,12 +311,12 @@ void BM_MemberSession(benchmark::State &state)
             state.SkipWithError("the sign-in did not reach the releases");
             return;
         }
-        g_rssAfterSignInMb = mb(procStatusKb("VmRSS:"));
+        g_rssAfterSignInMb = mb(bench::procStatusKb("VmRSS:"));
         if (!session->download()) {
             state.SkipWithError("the class did not download");
             return;
         }
-        g_rssAfterDownloadMb = mb(procStatusKb("VmRSS:"));
+        g_rssAfterDownloadMb = mb(bench::procStatusKb("VmRSS:"));
         if (!session->play()) {
             state.SkipWithError("the class did not play");
             return;
@@ -422,7 +403,7 @@ int main(int argc, char **argv)
         for (qsizetype i = 0; i < std::min<qsizetype>(mappings.size(), 10); ++i)
             std::printf(" %s %.1f;", qPrintable(mappings.at(i).second), mappings.at(i).first);
         std::printf("\n");
-        const double peak = mb(procStatusKb("VmHWM:"));
+        const double peak = mb(bench::procStatusKb("VmHWM:"));
         if (!g_samples.isEmpty() && settled >= 0) {
             const double growth = g_samples.last().rssMb - settled;
             std::printf("growth after the %dth opening: %.1f MB (goal <= %.0f MB: %s)\n", kSettledOpening, growth,
