@@ -10,7 +10,7 @@
 //
 // It wants a real X display, since the film's frames take the OpenGL path there: without DISPLAY
 // it starts its own Xvfb (-displayfd) for the run. QT_QPA_PLATFORM=offscreen measures the same
-// session without it.
+// session without it; MALLOC_ARENA_MAX=64 gives back glibc's own bound on an 8-core machine.
 #include "SampleServer.h"
 #include "app/QVAppDelegate.h"
 #include "app/QVWelcomeViewController.h"
@@ -21,6 +21,7 @@
 #include "library/QVReleasesViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/HeapArenas.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MediaBackend.h"
@@ -127,26 +128,12 @@ QList<std::pair<double, QString>> residentByMapping()
     return sorted;
 }
 
-int mallocArenas()
-{
-    char *text = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&text, &size);
-    if (!out)
-        return -1;
-    malloc_info(0, out);
-    std::fclose(out);
-    const int arenas = int(QByteArray(text, qsizetype(size)).count("<heap nr="));
-    std::free(text);
-    return arenas;
-}
-
 Sample sample(int opening)
 {
     const struct mallinfo2 info = mallinfo2();
     return {opening, mb(bench::procStatusKb("VmRSS:")), int(QApplication::allWidgets().size()),
             double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0), double(info.fordblks) / (1024.0 * 1024.0),
-            int(bench::procStatusKb("Threads:")), mallocArenas()};
+            int(bench::procStatusKb("Threads:")), platform::heapArenaCount()};
 }
 
 // The world outside the application: doubles for the keychain, the defaults, the services and
@@ -368,6 +355,7 @@ pid_t startXvfb()
 
 int main(int argc, char **argv)
 {
+    platform::limitHeapArenas(); // as main() does
     pid_t xvfb = 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
