@@ -21,6 +21,18 @@ inline QString loadAverage()
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(' ', 0, 2) : QString();
 }
 
+// A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"; "Threads:" gives a count), or -1.
+inline qint64 procStatusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
 // The offscreen renderer unless the caller chose a platform; before the application is made.
 inline void preferOffscreen()
 {

@@ -55,17 +55,6 @@ public:
     int currentStatus() const override { return ReachableViaWiFi; }
 };
 
-qint64 procStatusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
 // Resets the kernel's record of the peak resident size to the current size.
 void resetPeak()
 {
@@ -150,7 +139,7 @@ void BM_ClassScreenDownload(benchmark::State &state)
         QCoreApplication::processEvents();
 
         resetPeak();
-        const qint64 before = procStatusKb("VmRSS:");
+        const qint64 before = bench::procStatusKb("VmRSS:");
         QElapsedTimer clock;
         clock.start();
         screen->syncClassDetailsWithServer();
@@ -160,7 +149,7 @@ void BM_ClassScreenDownload(benchmark::State &state)
         }
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         keepBest(g_bestScreenSeconds, double(clock.nsecsElapsed()) / 1e9);
-        peakGrowthMb = std::max(peakGrowthMb, double(procStatusKb("VmHWM:") - before) / 1000.0);
+        peakGrowthMb = std::max(peakGrowthMb, double(bench::procStatusKb("VmHWM:") - before) / 1000.0);
 
         s.navigation->pop(false);
         s.delegate->dropClassScreen(screen);

@@ -1,6 +1,7 @@
 // Entry point: hands control to the application loop with the application delegate.
 #include "app/QVAppDelegate.h"
 #include "app/QVRootViewController.h"
+#include "platform/foundation/HeapArenas.h"
 #include "platform/foundation/StartupTrace.h"
 #include "app/VideoPage.h"
 #include "platform/media/MediaBackend.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::limitHeapArenas(); // before any thread starts
     platform::StartupTrace::mark("main");
     // Qt picks its media backend when the application starts; the other one needs a display.
     platform::pinMediaBackend();

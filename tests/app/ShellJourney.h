@@ -13,6 +13,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "signin/QVLoginViewController.h"
+#include "support/PageTree.h"
 #include "support/Wait.h"
 
 #include <QLabel>
@@ -58,16 +59,7 @@ protected:
     }
 
     // The screen on top of the page tree once it is `T` and no push or pop is under way.
-    template <class T> T *waitForTop()
-    {
-        T *top = nullptr;
-        waitFor([&] {
-            platform::NavigationController *tree = delegate->navigationControllerWelcome();
-            top = tree ? qobject_cast<T *>(tree->topViewController()) : nullptr;
-            return top && !tree->isTransitioning();
-        });
-        return top;
-    }
+    template <class T> T *waitForTop() { return testsupport::waitForTop<T>(*delegate); }
 
     // "Sign In" on the welcome screen, then the account's address and password on the form.
     void signIn(QVWelcomeViewController *welcome, const sample::Account &account)
