@@ -2,6 +2,7 @@
 // Small helpers the benchmark programs share.
 #include "platform/media/MediaBackend.h"
 #include "platform/media/QtMediaModule.h"
+#include "platform/net/QtNetworkModule.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -40,14 +41,15 @@ inline void preferOffscreen()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-// The program's main: an offscreen application with the media backend pinned and the media side
-// linked in (not loaded from the plugin), the benchmarks asked for on the command line, the
+// The program's main: an offscreen application with the media backend pinned and the media and
+// network sides linked in (not loaded from the plugins), the benchmarks asked for on the command line, the
 // machine's load before and after, then `report`.
 inline int runBenchmarks(int argc, char **argv, const std::function<void()> &report)
 {
     preferOffscreen();
     platform::pinMediaBackend();
     platform::MediaModule::install(&platform::qtMediaModule());
+    platform::NetworkModule::install(&platform::qtNetworkModule());
     QApplication app(argc, argv);
     const QString loadBefore = loadAverage();
     benchmark::Initialize(&argc, argv);

@@ -17,7 +17,7 @@
 #include "support/FakeFilmPlayer.h"
 #include "support/Pictures.h"
 #include "support/RealFilmPlayerFactory.h"
-#include "support/WithoutMediaPlugin.h"
+#include "support/WithoutPlugin.h"
 #include "Catalogue.h"
 
 #include <QImage>

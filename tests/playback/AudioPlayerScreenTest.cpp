@@ -10,7 +10,7 @@
 #include "platform/ui/ViewHelpers.h"
 #include "playback/QVRoutineViewController.h"
 #include "support/Touch.h"
-#include "support/WithoutMediaPlugin.h"
+#include "support/WithoutPlugin.h"
 
 #include <QLabel>
 

@@ -11,7 +11,7 @@
 #include "playback/QVRoutineViewController.h"
 #include "support/Touch.h"
 #include "support/VirtualAnimationTime.h"
-#include "support/WithoutMediaPlugin.h"
+#include "support/WithoutPlugin.h"
 
 #include <QJsonArray>
 #include <QTest>

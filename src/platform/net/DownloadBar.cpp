@@ -1,6 +1,6 @@
 #include "platform/net/DownloadBar.h"
 
-#include "platform/net/QtDownloadBar.h"
+#include "platform/net/NetworkModule.h"
 
 #include <QFile>
 
@@ -8,7 +8,7 @@ namespace platform {
 
 DownloadBar *DownloadBar::start(const QUrl &url, int timeoutSeconds, DownloadBarDelegate *delegate, QObject *parent)
 {
-    return new QtDownloadBar(url, timeoutSeconds, delegate, parent);
+    return NetworkModule::shared().startDownloadBar(url, timeoutSeconds, delegate, parent);
 }
 
 std::weak_ptr<const char> DownloadBar::lifetimeOf(const DownloadBarDelegate *delegate)

@@ -21,7 +21,7 @@ namespace platform {
 // aborted at once and reported as a failure, and so is one the delegate refuses when its
 // headers arrive (DownloadBarDelegate::downloadBarShouldAccept).
 //
-// The real bar is QtDownloadBar; start() makes one.
+// The real bar is QtDownloadBar, in the network plugin; start() makes one (NetworkModule).
 class DownloadBar : public QObject {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/net/QtHttpClient.h"
+#include "platform/net/NetworkModule.h"
 
 #include <QMetaObject>
 
@@ -9,7 +9,7 @@ namespace platform {
 
 HttpClient *HttpClient::create(const QUrl &baseUrl, QObject *parent)
 {
-    return new QtHttpClient(baseUrl, parent);
+    return NetworkModule::shared().makeHttpClient(baseUrl, parent);
 }
 
 HttpClient::HttpClient(const QUrl &baseUrl, QObject *parent)

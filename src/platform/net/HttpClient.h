@@ -18,7 +18,7 @@ namespace platform {
 // inside a call of this class, and never after the client is gone. An answer longer than
 // maximumAnswerBytes() is aborted as soon as that shows and reported as a transport error.
 //
-// The real client is QtHttpClient; create() makes one.
+// The real client is QtHttpClient, in the network plugin; create() makes one (NetworkModule).
 class HttpClient : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 #include "platform/net/NetworkStatusSource.h"
 
-#include "platform/net/SystemNetworkStatusSource.h"
+#include "platform/net/NetworkModule.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -28,7 +28,7 @@ Relay &theRelay()
 NetworkStatusSource &NetworkStatusSource::shared()
 {
     if (!g_source)
-        install(std::make_unique<SystemNetworkStatusSource>());
+        install(NetworkModule::shared().makeNetworkStatusSource());
     return *g_source;
 }
 

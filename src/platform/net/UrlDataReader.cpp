@@ -1,14 +1,15 @@
 #include "platform/net/UrlDataReader.h"
 
 #include "platform/foundation/ServiceSlot.h"
-#include "platform/net/NetworkUrlDataReader.h"
+#include "platform/net/NetworkModule.h"
 
 namespace platform {
 
 namespace {
 ServiceSlot<UrlDataReader> &slot()
 {
-    return ServiceSlot<UrlDataReader>::of<NetworkUrlDataReader>();
+    static auto *slot = new ServiceSlot<UrlDataReader>([] { return NetworkModule::shared().makeUrlDataReader(); });
+    return *slot;
 }
 } // namespace
 
