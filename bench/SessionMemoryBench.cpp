@@ -27,6 +27,8 @@
 #include "platform/media/MediaBackend.h"
 #include "platform/media/QtFilmPlayer.h"
 #include "platform/media/QtMediaModule.h"
+#include "platform/net/NetworkModule.h"
+#include "platform/net/QtNetworkModule.h"
 #include "platform/services/AnalyticsRouter.h"
 #include "platform/services/BackendClient.h"
 #include "platform/services/CrashReporter.h"
@@ -365,6 +367,7 @@ int main(int argc, char **argv)
     int result = 0;
     platform::pinMediaBackend();
     platform::MediaModule::install(&platform::qtMediaModule());
+    platform::NetworkModule::install(&platform::qtNetworkModule());
     auto *app = new QApplication(argc, argv); // never destroyed: see the end
     {
         const QString loadBefore = bench::loadAverage();
