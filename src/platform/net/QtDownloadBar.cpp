@@ -200,7 +200,7 @@ void QtDownloadBar::progressed()
         return;
     }
     if (!m_progressTimer->isActive())
-        m_progressTimer->start(int(std::ceil((due - now) * 1000.0)), false);
+        m_progressTimer->start(int(std::ceil((due - now) * 1000.0 - 1e-6)), false);
 }
 
 // Tells the delegate of the bytes that came since it last heard, if any.
