@@ -294,25 +294,23 @@ bool QtDownloadBar::openDestination()
     return true;
 }
 
-// Moves what the reply holds to the file through one reused buffer, taking it all before writing
-// any of it, so that Qt fetches the next piece while this one is written.
+// Moves what the reply holds to the file, taking all of it (up to kReadBufferBytes at a time)
+// before writing, so that Qt fetches the next piece while this one is written. A reply that holds
+// a single piece, as it usually does when each readyRead empties it, hands it over uncopied.
 bool QtDownloadBar::appendToDestination(qint64 available)
 {
     if (!openDestination())
         return false;
     while (available > 0) {
-        const qint64 want = std::min(available, kReadBufferBytes);
-        if (m_body.size() < want)
-            m_body.resize(qsizetype(want));
-        const qint64 read = m_reply->read(m_body.data(), want);
-        if (read <= 0)
+        const QByteArray piece = m_reply->read(std::min(available, kReadBufferBytes));
+        if (piece.isEmpty())
             break;
-        if (m_file->write(m_body.constData(), read) != read) {
+        if (m_file->write(piece) != piece.size()) {
             failToWrite(m_file->errorString());
             return false;
         }
-        m_received += read;
-        available -= read;
+        m_received += piece.size();
+        available -= piece.size();
     }
     startWriteBack(false);
     return true;
