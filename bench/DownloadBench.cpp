@@ -39,6 +39,9 @@ using testsupport::waitFor;
 constexpr qint64 kTrackBytes = 40 * 1000 * 1000;
 constexpr int kTracks = 3;
 
+// Our throughput over curl's that the class screen is held to.
+constexpr double kGoalRatio = 1.1;
+
 // Best seconds per run of each side, for the closing comparison.
 double g_bestScreenSeconds = 0;
 double g_bestCurlSeconds = 0;
@@ -191,15 +194,13 @@ BENCHMARK(BM_CurlSameFiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char **argv)
 {
-    bench::preferOffscreen();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_bestScreenSeconds > 0 && g_bestCurlSeconds > 0) {
+    return bench::runBenchmarks(argc, argv, [] {
+        if (g_bestScreenSeconds <= 0 || g_bestCurlSeconds <= 0)
+            return;
         const double mb = double(kTracks * kTrackBytes) / 1e6;
-        std::printf("best runs: class screen %.0f MB/s, curl %.0f MB/s, ratio %.2f\n", mb / g_bestScreenSeconds,
-                    mb / g_bestCurlSeconds, g_bestCurlSeconds / g_bestScreenSeconds);
-    }
-    return 0;
+        const double ratio = g_bestCurlSeconds / g_bestScreenSeconds;
+        std::printf("best runs: class screen %.0f MB/s, curl %.0f MB/s, ratio %.2f (goal %.2f or more: %s)\n",
+                    mb / g_bestScreenSeconds, mb / g_bestCurlSeconds, ratio, kGoalRatio,
+                    ratio >= kGoalRatio ? "met" : "NOT met");
+    });
 }

@@ -37,7 +37,8 @@ std::string text(const QStringList &events)
     return events.join(QStringLiteral(" | ")).toStdString();
 }
 
-// What a run said, in order (progress left out: how often it comes depends on the chunks).
+// What a run said, in order (progress left out: how often it comes depends on the chunks and the
+// clock; only the figure each track had reached when it was stored is kept).
 class RunLog : public QObject {
 public:
     explicit RunLog(ClassDownload *run)
@@ -46,9 +47,14 @@ public:
         connect(run, &ClassDownload::trackAnnounced, this, [this](int i) { add(QStringLiteral("announced %1").arg(i)); });
         connect(run, &ClassDownload::trackStarted, this,
                 [this](int i, qint64 id) { add(QStringLiteral("started %1 %2").arg(i).arg(id)); });
-        connect(run, &ClassDownload::progress, this, [this](double) { ++progressCount; });
-        connect(run, &ClassDownload::trackStored, this,
-                [this](int i, qint64 id) { add(QStringLiteral("stored %1 %2").arg(i).arg(id)); });
+        connect(run, &ClassDownload::progress, this, [this](double percent) {
+            ++progressCount;
+            lastPercent = percent;
+        });
+        connect(run, &ClassDownload::trackStored, this, [this](int i, qint64 id) {
+            add(QStringLiteral("stored %1 %2").arg(i).arg(id));
+            percentsWhenStored << lastPercent;
+        });
         connect(run, &ClassDownload::storing, this, [this] { add("storing"); });
         connect(run, &ClassDownload::trackNotStored, this, [this](int i) { add(QStringLiteral("not stored %1").arg(i)); });
         connect(run, &ClassDownload::finished, this, [this](double seconds) {
@@ -73,6 +79,8 @@ public:
 
     QStringList events;
     int progressCount = 0;
+    double lastPercent = -1;
+    QList<double> percentsWhenStored;
     double duration = -1;
     QString haltMessage;
     QString failReason;
@@ -199,6 +207,8 @@ TEST_F(ClassDownloadRunTest, StoresAWholeClassByteForByte)
     expected << "finished";
     EXPECT_EQ(text(log->events), text(expected));
     EXPECT_GT(log->progressCount, 0);
+    // However seldom progress comes, each track's last figure is its whole size.
+    EXPECT_EQ(log->percentsWhenStored, QList<double>(tracks.size(), 100.0));
     EXPECT_GE(log->duration, 0.0);
     EXPECT_EQ(text(folderEntries(classId)), text(names(tracks))); // no partial or temporary file left
     for (const Excersises &t : tracks) {

@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 using platform::DownloadBar;
@@ -110,6 +112,33 @@ void servePieces(LocalHttpServer &server, const std::string &path, QByteArray da
     });
 }
 
+// Sends `data` in `parts` pieces, each once the test has let it go (letGo(n): the first n).
+class GatedPieces {
+public:
+    GatedPieces(LocalHttpServer &server, const std::string &path, QByteArray data, int parts)
+    {
+        server.server().Get(path, [&server, data, parts, released = m_released](const httplib::Request &,
+                                                                                httplib::Response &res) {
+            const size_t piece = size_t(data.size()) / size_t(parts);
+            res.set_content_provider(size_t(data.size()), "audio/mpeg",
+                                     [&server, data, piece, parts, released](size_t offset, size_t,
+                                                                             httplib::DataSink &sink) {
+                const int index = int(offset / piece);
+                while (released->load() <= index)
+                    if (!server.pause(2))
+                        return false;
+                const size_t size = index == parts - 1 ? size_t(data.size()) - offset : piece;
+                sink.write(data.constData() + offset, size);
+                return true;
+            });
+        });
+    }
+    void letGo(int pieces) { *m_released = pieces; }
+
+private:
+    std::shared_ptr<std::atomic<int>> m_released = std::make_shared<std::atomic<int>>(0);
+};
+
 class DownloadBarTest : public ::testing::Test {
 protected:
     // Aborted transfers finish tearing down while the application still runs, so that nothing
@@ -135,7 +164,7 @@ protected:
     RecordingDelegate delegate;
 };
 
-TEST_F(DownloadBarTest, ReportsProgressPerChunkAndHandsOverTheWholeBody)
+TEST_F(DownloadBarTest, ReportsProgressAndHandsOverTheWholeBody)
 {
     const QByteArray data = pattern(4 * 65536);
     servePieces(server, "/track.mp3", data, 4);
@@ -202,6 +231,66 @@ TEST_F(DownloadBarTest, PercentComesFromTheAnnouncedSize)
         EXPECT_EQ(recorder.status, c.status);
         EXPECT_EQ(recorder.body.value_or(QByteArray()), QByteArray::fromStdString(body));
     }
+}
+
+// A screen shows no more than a few figures a second: the first piece and the last are told at
+// once, the pieces between them at most once per interval, and one held back is told when the
+// interval ends even if nothing more comes.
+TEST_F(DownloadBarTest, ProgressIsToldForTheFirstAndLastPiecesAtOnceAndAtMostOncePerIntervalBetween)
+{
+    GatedPieces pieces(server, "/track.mp3", pattern(4000), 4);
+    platform::VirtualTime time; // stands still unless moved
+    for (const bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "to a file" : "in memory");
+        QTemporaryDir folder;
+        RecordingDelegate recorder;
+        QtDownloadBar bar(server.url("/track.mp3"), 15, &recorder);
+        if (toFile)
+            bar.setDestinationFile(folder.filePath("track.part"));
+        pieces.letGo(1);
+        ASSERT_TRUE(waitFor([&] { return bar.receivedLength() == 1000; }));
+        EXPECT_EQ(recorder.percents, std::vector<double>{25.0});
+
+        pieces.letGo(2);
+        ASSERT_TRUE(waitFor([&] { return bar.receivedLength() == 2000; }));
+        EXPECT_EQ(recorder.percents, std::vector<double>{25.0}); // held back
+        time.advance(DownloadBar::kProgressIntervalMs - 1);
+        EXPECT_EQ(recorder.percents, std::vector<double>{25.0});
+        time.advance(1);
+        EXPECT_EQ(recorder.percents, (std::vector<double>{25.0, 50.0}));
+
+        // Within the next interval: the third piece waits, the last one is told at once.
+        pieces.letGo(3);
+        ASSERT_TRUE(waitFor([&] { return bar.receivedLength() == 3000; }));
+        EXPECT_EQ(recorder.percents, (std::vector<double>{25.0, 50.0}));
+        pieces.letGo(4);
+        ASSERT_TRUE(waitFor([&] { return recorder.ended(); }));
+        EXPECT_EQ(recorder.percents, (std::vector<double>{25.0, 50.0, 100.0}));
+        EXPECT_FALSE(recorder.error.has_value());
+        ASSERT_TRUE(server.waitForRequests(toFile ? 2 : 1));
+        pieces.letGo(0);
+        time.advance(DownloadBar::kProgressIntervalMs); // nothing is left to tell
+        EXPECT_EQ(recorder.percents.size(), 3u);
+    }
+}
+
+// The time-out counts from the last data, not from the start: a transfer that keeps bringing
+// data never runs out of time.
+TEST_F(DownloadBarTest, TheTimeOutCountsFromTheLastData)
+{
+    GatedPieces pieces(server, "/track.mp3", pattern(4000), 4);
+    platform::VirtualTime time;
+    QtDownloadBar bar(server.url("/track.mp3"), 15, &delegate);
+    pieces.letGo(1);
+    ASSERT_TRUE(waitFor([&] { return bar.receivedLength() == 1000; }));
+    time.advance(10000);
+    pieces.letGo(2);
+    ASSERT_TRUE(waitFor([&] { return bar.receivedLength() == 2000; }));
+    time.advance(14900); // 24.9 s from the start, 14.9 s from the last data
+    EXPECT_FALSE(delegate.ended());
+    time.advance(100);
+    ASSERT_TRUE(delegate.error.has_value());
+    EXPECT_EQ(*delegate.error, QStringLiteral("The request timed out."));
 }
 
 TEST_F(DownloadBarTest, ErrorStatusIsHandedOverWithItsBody)

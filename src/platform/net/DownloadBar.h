@@ -13,6 +13,11 @@ namespace platform {
 // whole answer, or a failure. It starts as soon as it is made. stop() cancels with no callback
 // after it. The HTTP status is handed over, not judged.
 //
+// Progress is told for the first piece of the body at once, then at most once per
+// kProgressIntervalMs (bytes that come in between are told when the interval ends), for the piece
+// that completes the announced size at once, and for any bytes not yet told before the answer is
+// handed over: the delegate always hears the final figure.
+//
 // The body is kept in memory unless setDestinationFile() names a file: then each chunk is
 // appended to that file as it arrives, and the delegate gets the file instead of the body.
 // Until it is handed over the file is the bar's: a failure, stop() or the bar's end removes it.
@@ -26,6 +31,8 @@ class DownloadBar : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kDefaultMaximumLength = qint64(500) * 1024 * 1024;
+    // About two frames: progress more often than this would only be drawn over.
+    static constexpr int kProgressIntervalMs = 40;
 
     // A bar owned by `parent`; it starts at once.
     static DownloadBar *start(const QUrl &url, int timeoutSeconds, DownloadBarDelegate *delegate,

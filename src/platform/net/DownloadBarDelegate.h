@@ -18,8 +18,8 @@ public:
     DownloadBarDelegate &operator=(const DownloadBarDelegate &) { return *this; }
     virtual ~DownloadBarDelegate() = default;
 
-    // After each chunk: bytes so far as a percentage of the announced size (unchanged when the
-    // answer announces none).
+    // As the body arrives (see DownloadBar for how often): bytes so far as a percentage of the
+    // announced size (unchanged when the answer announces none).
     virtual void downloadBarUpdated(DownloadBar *bar, double percent) = 0;
     // The answer arrived whole, whatever its status; `expectedLength` is -1 when none was
     // announced.

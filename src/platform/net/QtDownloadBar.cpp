@@ -1,5 +1,6 @@
 #include "platform/net/QtDownloadBar.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Timer.h"
 #include "platform/net/BoundedReplyBody.h"
@@ -13,6 +14,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <cmath>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -24,8 +26,10 @@ namespace {
 
 // Never reserve more than this up front, whatever the server announces.
 constexpr qint64 kMaxReserveBytes = qint64(512) * 1024 * 1024;
-// Written to a destination file in pieces of at most this much.
-constexpr qint64 kFileChunkBytes = qint64(1) * 1024 * 1024;
+// What Qt may hold of the answer before it waits for the bar to read it. Qt fetches more only
+// once the bar has taken all it holds, so this is also what the network thread gets done while
+// the bar writes the previous piece: 1 MB kept the two taking turns.
+constexpr qint64 kReadBufferBytes = qint64(4) * 1024 * 1024;
 // The system is asked to start writing a destination file to disk after each this much.
 constexpr qint64 kWriteBackBytes = qint64(4) * 1024 * 1024;
 
@@ -41,13 +45,11 @@ QtDownloadBar::QtDownloadBar(const QUrl &url, int timeoutSeconds, DownloadBarDel
     , m_delegate(delegate)
     , m_delegateLifetime(lifetimeOf(delegate))
     , m_idleTimer(new Timer(this))
+    , m_progressTimer(new Timer(this))
     , m_timeoutMs(std::max(1, timeoutSeconds) * 1000)
 {
-    connect(m_idleTimer, &Timer::timeout, this, [this] {
-        QV_LOG("no data for %d s, giving up", m_timeoutMs / 1000);
-        releaseReply();
-        fail(tr("The request timed out."));
-    });
+    connect(m_idleTimer, &Timer::timeout, this, &QtDownloadBar::onIdleTimeout);
+    connect(m_progressTimer, &Timer::timeout, this, &QtDownloadBar::reportProgress);
 
     if (!NetworkAccess::isFetchable(url)) {
         QV_LOG("refused a download from a non-HTTP address (scheme \"%s\")", qPrintable(url.scheme()));
@@ -67,11 +69,12 @@ QtDownloadBar::QtDownloadBar(const QUrl &url, int timeoutSeconds, DownloadBarDel
     // The manager is the thread's, so a released reply (deleted later) may outlive the bar.
     m_reply = NetworkAccess::forCurrentThread()->get(request);
     // Each readyRead takes all there is: Qt holds back no more than this meanwhile.
-    m_reply->setReadBufferSize(BoundedReplyBody::kReadBufferBytes);
+    m_reply->setReadBufferSize(kReadBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &QtDownloadBar::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &QtDownloadBar::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &QtDownloadBar::onFinished);
-    restartIdleTimer();
+    noteActivity();
+    m_idleTimer->start(m_timeoutMs, false);
 }
 
 QtDownloadBar::~QtDownloadBar()
@@ -86,6 +89,7 @@ void QtDownloadBar::stop()
         return;
     m_done = true;
     m_idleTimer->stop();
+    m_progressTimer->stop();
     releaseReply();
     m_body = QByteArray();
     removeDestination();
@@ -107,7 +111,7 @@ void QtDownloadBar::setMaximumLength(qint64 bytes)
 
 void QtDownloadBar::onMetaData()
 {
-    restartIdleTimer();
+    noteActivity();
     if (m_answered || NetworkAccess::isRedirect(m_reply))
         return;
     m_answered = true;
@@ -158,15 +162,20 @@ void QtDownloadBar::failTooLarge(const QString &error)
 
 void QtDownloadBar::onReadyRead()
 {
-    restartIdleTimer();
+    noteActivity();
+    if (m_reply->bytesAvailable() > 0 && takeAvailable())
+        progressed();
+}
+
+// Takes all the reply holds into the file or the body; false when the bar failed instead.
+bool QtDownloadBar::takeAvailable()
+{
     const qint64 available = m_reply->bytesAvailable();
-    if (available <= 0)
-        return;
     if (!withinMaximum(available))
-        return;
+        return false;
     if (!m_destination.isEmpty()) {
         if (!appendToDestination(available))
-            return;
+            return false;
     } else {
         // Read straight into the body so each chunk is copied once.
         const qsizetype before = m_body.size();
@@ -175,9 +184,33 @@ void QtDownloadBar::onReadyRead()
         m_body.resize(before + qsizetype(std::max<qint64>(read, 0)));
         m_received = m_body.size();
     }
-
     if (m_expectedLength > 0)
         m_percent = double(m_received) * 100.0 / double(m_expectedLength);
+    return true;
+}
+
+// The first piece and the one that completes the announced size are told at once; between them
+// the delegate hears at most once per kProgressIntervalMs, since a screen shows no more.
+void QtDownloadBar::progressed()
+{
+    const double now = Clock::shared().monotonicSeconds();
+    const double due = m_reportedSeconds + kProgressIntervalMs / 1000.0;
+    if (m_reportedLength < 0 || (m_expectedLength > 0 && m_received >= m_expectedLength) || now >= due) {
+        reportProgress();
+        return;
+    }
+    if (!m_progressTimer->isActive())
+        m_progressTimer->start(int(std::ceil((due - now) * 1000.0 - 1e-6)), false);
+}
+
+// Tells the delegate of the bytes that came since it last heard, if any.
+void QtDownloadBar::reportProgress()
+{
+    m_progressTimer->stop();
+    if (m_done || m_received == m_reportedLength)
+        return;
+    m_reportedLength = m_received;
+    m_reportedSeconds = Clock::shared().monotonicSeconds();
     if (delegateAlive())
         m_delegate->downloadBarUpdated(this, m_percent);
 }
@@ -188,17 +221,8 @@ void QtDownloadBar::onFinished()
         return;
     m_idleTimer->stop();
     const bool toFile = !m_destination.isEmpty();
-    if (m_reply->bytesAvailable() > 0) {
-        if (!withinMaximum(m_reply->bytesAvailable()))
-            return;
-        if (toFile) {
-            if (!appendToDestination(m_reply->bytesAvailable()))
-                return;
-        } else {
-            m_body += m_reply->readAll();
-            m_received = m_body.size();
-        }
-    }
+    if (m_reply->bytesAvailable() > 0 && !takeAvailable())
+        return;
     const HttpResponse response = responseOfFinishedReply(m_reply, toFile ? QByteArray() : std::move(m_body));
     m_body = QByteArray();
     releaseReply();
@@ -217,6 +241,13 @@ void QtDownloadBar::onFinished()
             failToWrite(m_file->errorString());
             return;
         }
+    }
+    if (m_received != m_reportedLength) {
+        // The delegate hears of the last bytes before the end.
+        QPointer<DownloadBar> self(this);
+        reportProgress();
+        if (!self || m_done)
+            return;
     }
     m_done = true;
     if (!delegateAlive()) {
@@ -237,6 +268,7 @@ void QtDownloadBar::fail(const QString &error)
         return;
     m_done = true;
     m_idleTimer->stop();
+    m_progressTimer->stop();
     m_body = QByteArray();
     removeDestination();
     if (delegateAlive())
@@ -262,24 +294,23 @@ bool QtDownloadBar::openDestination()
     return true;
 }
 
-// Moves what the reply holds to the file through one small reused buffer.
+// Moves what the reply holds to the file, taking all of it (up to kReadBufferBytes at a time)
+// before writing, so that Qt fetches the next piece while this one is written. A reply that holds
+// a single piece, as it usually does when each readyRead empties it, hands it over uncopied.
 bool QtDownloadBar::appendToDestination(qint64 available)
 {
     if (!openDestination())
         return false;
     while (available > 0) {
-        const qint64 want = std::min(available, kFileChunkBytes);
-        if (m_body.size() < want)
-            m_body.resize(qsizetype(want));
-        const qint64 read = m_reply->read(m_body.data(), want);
-        if (read <= 0)
+        const QByteArray piece = m_reply->read(std::min(available, kReadBufferBytes));
+        if (piece.isEmpty())
             break;
-        if (m_file->write(m_body.constData(), read) != read) {
+        if (m_file->write(piece) != piece.size()) {
             failToWrite(m_file->errorString());
             return false;
         }
-        m_received += read;
-        available -= read;
+        m_received += piece.size();
+        available -= piece.size();
     }
     startWriteBack(false);
     return true;
@@ -333,9 +364,23 @@ void QtDownloadBar::releaseReply()
     reply->deleteLater();
 }
 
-void QtDownloadBar::restartIdleTimer()
+void QtDownloadBar::noteActivity()
 {
-    m_idleTimer->start(m_timeoutMs, false);
+    m_activitySeconds = Clock::shared().monotonicSeconds();
+}
+
+// The idle timer is not restarted for every piece of data: when it runs out, it looks at when data
+// last came and waits again for the rest of the time-out.
+void QtDownloadBar::onIdleTimeout()
+{
+    const double idleMs = (Clock::shared().monotonicSeconds() - m_activitySeconds) * 1000.0;
+    if (idleMs + 0.5 < m_timeoutMs) {
+        m_idleTimer->start(int(std::ceil(m_timeoutMs - idleMs)), false);
+        return;
+    }
+    QV_LOG("no data for %d s, giving up", m_timeoutMs / 1000);
+    releaseReply();
+    fail(tr("The request timed out."));
 }
 
 bool QtDownloadBar::delegateAlive() const

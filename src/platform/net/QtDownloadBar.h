@@ -48,7 +48,10 @@ private:
     void removeDestination();
     void onMetaData();
     void onReadyRead();
+    bool takeAvailable();
     void onFinished();
+    void progressed();
+    void reportProgress();
     void fail(const QString &error);
     void releaseReply();
     bool delegateAlive() const;
@@ -57,10 +60,13 @@ private:
     DownloadBarDelegate *m_delegate;
     std::weak_ptr<const char> m_delegateLifetime;
     QNetworkReply *m_reply = nullptr;
-    void restartIdleTimer();
+    void noteActivity();
+    void onIdleTimeout();
 
     Timer *m_idleTimer;
+    Timer *m_progressTimer; // tells the delegate of bytes held back by kProgressIntervalMs
     int m_timeoutMs;
+    double m_activitySeconds = 0; // when the reply last brought something
     QByteArray m_body;
     QString m_destination;
     std::unique_ptr<QFile> m_file;
@@ -75,6 +81,8 @@ private:
     qint64 m_expectedLength = -1;
     QString m_contentType;
     double m_percent = 0.0;
+    qint64 m_reportedLength = -1; // bytes the delegate was last told of; -1 before the first
+    double m_reportedSeconds = 0;
     bool m_done = false;
 };
 
