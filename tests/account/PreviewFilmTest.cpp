@@ -455,7 +455,7 @@ TEST_F(RealPreviewFilmTest, StreamsTheSampleServersFilm)
 {
     Screen *screen = openPreview();
     ASSERT_TRUE(screen);
-    auto *player = qobject_cast<platform::QtFilmPlayer *>(screen->moviePlayer());
+    auto *player = testsupport::qtFilm(screen->moviePlayer());
     ASSERT_TRUE(player);
     EXPECT_TRUE(player->url().path().endsWith("Quorvane/Quorvane-Group-Training.mp4"));
     ASSERT_TRUE(testsupport::waitFor([&] { return player->currentPlaybackTime() > 1.0; }, 20000));

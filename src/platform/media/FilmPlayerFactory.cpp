@@ -2,14 +2,32 @@
 
 #include "platform/foundation/ServiceSlot.h"
 #include "platform/media/MediaModule.h"
+#include "platform/media/PendingFilmPlayer.h"
 
 namespace platform {
 
 namespace {
+std::unique_ptr<FilmPlayer> moduleFilm(const QUrl &url)
+{
+    return MediaModule::shared().makeFilmPlayerFactory()->playerWithUrl(url);
+}
+
+// The media module's films. Until the module is prepared (loaded and warmed up on a worker) a
+// film is a PendingFilmPlayer, so that the screen asking for it shows at once, without waiting
+// on the main thread for the plugin and the media framework to load.
+class ModuleFilmPlayerFactory : public FilmPlayerFactory {
+public:
+    std::unique_ptr<FilmPlayer> playerWithUrl(const QUrl &url) override
+    {
+        if (MediaModule::isPrepared())
+            return moduleFilm(url);
+        return std::make_unique<PendingFilmPlayer>(url, moduleFilm);
+    }
+};
+
 ServiceSlot<FilmPlayerFactory> &slot()
 {
-    static auto *slot = new ServiceSlot<FilmPlayerFactory>([] { return MediaModule::shared().makeFilmPlayerFactory(); });
-    return *slot;
+    return ServiceSlot<FilmPlayerFactory>::of<ModuleFilmPlayerFactory>();
 }
 } // namespace
 

@@ -9,6 +9,11 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QPluginLoader>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
+#include <utility>
 
 namespace platform {
 
@@ -16,6 +21,27 @@ namespace {
 
 QMutex g_mutex;
 const MediaModule *g_module = nullptr;
+
+// The preparation: started once; its waiters live on the main thread only.
+std::atomic<bool> g_prepareStarted{false};
+std::atomic<bool> g_prepared{false};
+struct Waiter {
+    QPointer<QObject> context;
+    std::function<void()> fn;
+};
+QList<Waiter> &waiters()
+{
+    static QList<Waiter> list;
+    return list;
+}
+
+void callWaiters()
+{
+    const QList<Waiter> due = std::exchange(waiters(), {});
+    for (const Waiter &waiter : due)
+        if (waiter.context)
+            waiter.fn();
+}
 
 // The plugin's module, or nullptr with the reason in `why`.
 const MediaModule *loadPlugin(const QString &path, QString *why)
@@ -44,6 +70,9 @@ const MediaModule *loadPlugin(const QString &path, QString *why)
         *why = QStringLiteral("it does not load (%1)").arg(loader.errorString());
         return nullptr;
     }
+    // Made on a worker when the module is prepared ahead: it belongs with the main thread.
+    if (QCoreApplication *app = QCoreApplication::instance(); app && root->thread() != app->thread())
+        root->moveToThread(app->thread());
     const MediaModule *module = qobject_cast<MediaModule *>(root);
     if (!module)
         *why = QStringLiteral("it gives no media module");
@@ -79,6 +108,33 @@ void MediaModule::install(const MediaModule *module)
 {
     QMutexLocker lock(&g_mutex);
     g_module = module;
+}
+
+void MediaModule::prepareInBackground()
+{
+    if (g_prepareStarted.exchange(true))
+        return;
+    // The global pool: the application object waits for its work before it goes.
+    QThreadPool::globalInstance()->start([] {
+        shared().warmUp();
+        g_prepared = true;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { callWaiters(); }, Qt::QueuedConnection);
+    });
+}
+
+bool MediaModule::isPrepared()
+{
+    return g_prepared;
+}
+
+void MediaModule::whenPrepared(QObject *context, std::function<void()> fn)
+{
+    waiters().append({context, std::move(fn)});
+    if (g_prepared)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { callWaiters(); }, Qt::QueuedConnection);
+    else
+        prepareInBackground();
 }
 
 } // namespace platform

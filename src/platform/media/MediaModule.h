@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // The interface id of the media plugin. It names the program's version and build: a plugin left
@@ -28,6 +29,10 @@ public:
     virtual std::unique_ptr<AudioPlayerFactory> makeAudioPlayerFactory() const = 0;
     virtual std::unique_ptr<FilmPlayerFactory> makeFilmPlayerFactory() const = 0;
     virtual std::unique_ptr<AudioRouteSource> makeAudioRouteSource() const = 0;
+    // Does ahead, on the calling thread (a worker), what the first medium would otherwise pay on
+    // the main thread: loading the media framework's libraries and plug-ins. Touches no object
+    // of the main thread. None by default.
+    virtual void warmUp() const {}
 
     // The program's plugin folder, found from the executable's folder (never from the
     // environment or the command line): lib/quorvane/plugins beside its bin/.
@@ -43,6 +48,17 @@ public:
     // Replaces the shared module (the tests' linked-in side); nullptr loads the plugin again on
     // next use. The factories already made from the previous one stay until they are replaced.
     static void install(const MediaModule *module);
+
+    // Loads the module (the plugin, unless one is installed) and warms it up on a worker thread,
+    // once per process: a screen from which a medium may be asked for calls it when it shows.
+    // Nothing waits for it; a medium asked for meanwhile waits for what is left.
+    static void prepareInBackground();
+    // The preparation has finished: the first medium costs the main thread little.
+    static bool isPrepared();
+    // Calls `fn` on the main thread once the preparation has finished (starting it when none
+    // runs): later, from the event loop, never from inside this call. Dropped when `context`
+    // goes first.
+    static void whenPrepared(QObject *context, std::function<void()> fn);
 };
 
 } // namespace platform
