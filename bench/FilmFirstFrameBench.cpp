@@ -42,6 +42,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -130,22 +131,25 @@ struct Opening {
     double firstFrame = -1;   // ms, the film's first frame drawn
 };
 
-// Sets `*painted` when `screen` or a widget on it is painted (an opaque child covering the whole
-// screen, the film's view, is painted in its stead).
+// Takes the time on `clock` when `screen` or a widget on it is first painted (an opaque child
+// covering the whole screen, the film's view, is painted in its stead). The window's frame goes
+// out in the same turn of the loop, before anything queued meanwhile runs.
 class PaintSpy : public QObject {
 public:
-    PaintSpy(QWidget *screen, bool *painted) : m_screen(screen), m_painted(painted) {}
+    PaintSpy(QWidget *screen, const QElapsedTimer &clock) : m_screen(screen), m_clock(clock) {}
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()
+        if (m_paintedMs < 0 && event->type() == QEvent::Paint && watched->isWidgetType()
             && (watched == m_screen || m_screen->isAncestorOf(static_cast<QWidget *>(watched))))
-            *m_painted = true;
+            m_paintedMs = double(m_clock.nsecsElapsed()) / 1e6;
         return false;
     }
+    double paintedMs() const { return m_paintedMs; }
 
 private:
     QWidget *m_screen;
-    bool *m_painted;
+    const QElapsedTimer &m_clock;
+    double m_paintedMs = -1;
 };
 
 // Taps for the film screen, waits for it to be drawn, then for its film's first frame drawn.
@@ -159,13 +163,12 @@ Opening openToFirstFrame(Setup &s)
     auto *screen = qobject_cast<QVVideoPlayerViewController *>(root->presentedViewController());
     if (!screen)
         return opening;
-    bool painted = false;
-    PaintSpy spy(screen->view(), &painted);
+    PaintSpy spy(screen->view(), clock);
     QCoreApplication::instance()->installEventFilter(&spy);
-    while (!painted && clock.elapsed() < 20000)
+    while (spy.paintedMs() < 0 && clock.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     QCoreApplication::instance()->removeEventFilter(&spy);
-    opening.tapToVisible = double(clock.nsecsElapsed()) / 1e6;
+    opening.tapToVisible = spy.paintedMs();
     platform::QtFilmPlayer *player = testsupport::qtFilm(screen->moviePlayer());
     if (!player || !waitFor([player] { return player->framesArrived() > 0; }, 20000))
         return opening;
@@ -183,7 +186,10 @@ int coldChild(const QByteArray &mode)
 {
     Setup &s = setup();
     platform::MediaModule::prepareInBackground(); // as the class screen does when it shows
-    if (mode == "prepared" && !waitFor([] { return platform::MediaModule::isPrepared(); }, 20000))
+    // Prepared, and the worker done with the plug-ins it loads after that.
+    if (mode == "prepared"
+        && !waitFor([] { return platform::MediaModule::isPrepared() && QThreadPool::globalInstance()->activeThreadCount() == 0; },
+                    20000))
         return 1;
     const Opening opening = openToFirstFrame(s);
     std::printf("cold %.1f %.1f\n", opening.tapToVisible, opening.firstFrame);

@@ -22,9 +22,11 @@ namespace {
 QMutex g_mutex;
 const MediaModule *g_module = nullptr;
 
-// The preparation: started once; its waiters live on the main thread only.
+// The preparation: started once for each module installed (its generation); its waiters live on
+// the main thread only.
 std::atomic<bool> g_prepareStarted{false};
 std::atomic<bool> g_prepared{false};
+std::atomic<int> g_generation{0};
 struct Waiter {
     QPointer<QObject> context;
     std::function<void()> fn;
@@ -108,6 +110,10 @@ void MediaModule::install(const MediaModule *module)
 {
     QMutexLocker lock(&g_mutex);
     g_module = module;
+    // Another module has not been prepared; a preparation still running was for the one before.
+    ++g_generation;
+    g_prepared = false;
+    g_prepareStarted = false;
 }
 
 void MediaModule::prepareInBackground()
@@ -115,11 +121,14 @@ void MediaModule::prepareInBackground()
     if (g_prepareStarted.exchange(true))
         return;
     // The global pool: the application object waits for its work before it goes.
-    QThreadPool::globalInstance()->start([] {
-        shared().warmUp();
-        g_prepared = true;
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [] { callWaiters(); }, Qt::QueuedConnection);
+    QThreadPool::globalInstance()->start([generation = int(g_generation)] {
+        shared().warmUp([generation] {
+            if (generation != g_generation)
+                return;
+            g_prepared = true;
+            if (QCoreApplication *app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, [] { callWaiters(); }, Qt::QueuedConnection);
+        });
     });
 }
 

@@ -29,10 +29,11 @@ public:
     virtual std::unique_ptr<AudioPlayerFactory> makeAudioPlayerFactory() const = 0;
     virtual std::unique_ptr<FilmPlayerFactory> makeFilmPlayerFactory() const = 0;
     virtual std::unique_ptr<AudioRouteSource> makeAudioRouteSource() const = 0;
-    // Does ahead, on the calling thread (a worker), what the first medium would otherwise pay on
-    // the main thread: loading the media framework's libraries and plug-ins. Touches no object
-    // of the main thread. None by default.
-    virtual void warmUp() const {}
+    // Does ahead, on the calling thread (a worker), what the first medium would otherwise pay:
+    // loading the media framework's libraries and plug-ins. Calls `ready` once the main thread
+    // can make a player without waiting long, then may go on loading what a film needs later.
+    // Touches no object of the main thread. Nothing but `ready` by default.
+    virtual void warmUp(const std::function<void()> &ready) const { ready(); }
 
     // The program's plugin folder, found from the executable's folder (never from the
     // environment or the command line): lib/quorvane/plugins beside its bin/.

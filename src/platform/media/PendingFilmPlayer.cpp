@@ -3,6 +3,7 @@
 #include "platform/media/MediaModule.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -12,7 +13,7 @@ namespace {
 // Black, as the film's own view is before its first frame; the real view fills it.
 class HolderView : public QWidget {
 public:
-    HolderView()
+    explicit HolderView(std::function<void()> painted) : m_painted(std::move(painted))
     {
         setAutoFillBackground(true);
         QPalette black = palette();
@@ -26,13 +27,36 @@ protected:
         for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             child->setGeometry(rect());
     }
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_painted)
+            std::exchange(m_painted, nullptr)();
+    }
+
+private:
+    std::function<void()> m_painted;
 };
 } // namespace
 
 PendingFilmPlayer::PendingFilmPlayer(const QUrl &url, Make make)
-    : m_url(url), m_make(std::move(make)), m_view(new HolderView)
+    : m_url(url), m_make(std::move(make)), m_view(new HolderView([this] { viewPainted(); }))
 {
-    MediaModule::whenPrepared(this, [this] { makeFilm(); });
+    MediaModule::whenPrepared(this, [this] {
+        m_prepared = true;
+        // Shown and not drawn yet: the screen is drawn first, then the film made.
+        if (m_view && m_view->isVisible() && !m_painted)
+            QTimer::singleShot(kDrawnWaitMs, this, [this] { makeFilm(); });
+        else
+            makeFilm();
+    });
+}
+
+void PendingFilmPlayer::viewPainted()
+{
+    m_painted = true;
+    // After the frame has gone out: the making of the film holds the main thread.
+    if (m_prepared)
+        QMetaObject::invokeMethod(this, [this] { makeFilm(); }, Qt::QueuedConnection);
 }
 
 PendingFilmPlayer::~PendingFilmPlayer()
@@ -43,6 +67,8 @@ PendingFilmPlayer::~PendingFilmPlayer()
 
 void PendingFilmPlayer::makeFilm()
 {
+    if (m_film)
+        return;
     m_film = m_make(m_url);
     FilmPlayer *film = m_film.get();
     connect(film, &FilmPlayer::durationAvailable, this, &FilmPlayer::durationAvailable);

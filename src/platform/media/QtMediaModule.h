@@ -13,7 +13,7 @@ public:
     std::unique_ptr<FilmPlayerFactory> makeFilmPlayerFactory() const override;
     std::unique_ptr<AudioRouteSource> makeAudioRouteSource() const override;
     // Qt Multimedia's GStreamer backend and GStreamer's registry and film plug-ins, loaded.
-    void warmUp() const override;
+    void warmUp(const std::function<void()> &ready) const override;
 };
 
 const MediaModule &qtMediaModule();
