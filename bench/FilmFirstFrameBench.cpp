@@ -1,8 +1,15 @@
-// The film player's start: from opening the film screen on a sample film streamed over loopback
-// to its first frame drawn (the first frame handed to the video item, then the film's view
-// rendered with it), beside gst-play-1.0 opening the same address (its video sink, forced to
-// decoded BGRA, reports the first buffer in GStreamer's debug log: we take the wall time from
-// starting the process to that line, and the log's own time stamp, which counts from gst_init).
+// The film player's start: from the tap that opens the film screen on a sample film streamed over
+// loopback to the screen drawn (tap to visible) and to the film's first frame drawn (the first
+// frame handed to the film's view, then the view rendered with it), beside gst-play-1.0 opening
+// the same address (its video sink, forced to decoded BGRA, reports the first buffer in
+// GStreamer's debug log: we take the wall time from starting the process to that line, and the
+// log's own time stamp, which counts from gst_init).
+//
+// The first film of a session is measured in fresh processes, as gst-play-1.0 is: each child
+// prepares the media side as the class screen does when it shows (MediaModule::
+// prepareInBackground()) and taps at once ("tap at once", the worst case: the preparation has
+// just begun) or once it has finished ("tap after preparing"). Later films are measured in this
+// process, with its resident memory (VmRSS) after the first and the tenth film.
 #include "SampleServer.h"
 #include "app/VideoPage.h"
 #include "core/api/ObjectMapper.h"
@@ -11,6 +18,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MediaBackend.h"
+#include "platform/media/MediaModule.h"
 #include "platform/media/QtFilmPlayer.h"
 #include "platform/services/AnalyticsRouter.h"
 #include "platform/ui/Animator.h"
@@ -18,6 +26,7 @@
 #include "platform/ui/Window.h"
 #include "playback/QVVideoPlayerViewController.h"
 #include "support/MemoryUserDefaults.h"
+#include "support/RealFilmPlayerFactory.h"
 #include "support/RecordingAnalyticsRouter.h"
 #include "support/Wait.h"
 
@@ -33,6 +42,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -45,11 +55,28 @@ using testsupport::waitFor;
 
 constexpr int kClassId = 4001;
 constexpr int kRuns = 10;
+constexpr int kColdRuns = 5;
 
-QList<double> g_ours;       // ms
+QList<double> g_ours;       // ms, later films
 QList<double> g_gstWall;    // ms, process start to first buffer
 QList<double> g_gstStamp;   // ms, gst_init to first buffer
+QList<double> g_coldAtOnceFrame, g_coldAtOnceTap, g_coldPreparedFrame, g_coldPreparedTap; // ms, fresh processes
 double g_oursCold = -1;
+double g_oursColdTap = -1;
+double g_registryFrame = -1; // ms, the first child's, which finds no GStreamer registry and builds it
+long g_rssBefore = -1, g_rssAfterFirst = -1, g_rssAfterTenth = -1; // kB
+
+// This process's resident memory in kB (VmRSS).
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
 
 double median(QList<double> values)
 {
@@ -99,37 +126,131 @@ Setup &setup()
     return *s;
 }
 
-// Opens the film screen and waits for its first frame drawn; ms, or a negative number.
-double openToFirstFrame(Setup &s)
+struct Opening {
+    double tapToVisible = -1; // ms, the film screen drawn
+    double firstFrame = -1;   // ms, the film's first frame drawn
+};
+
+// Takes the time on `clock` when `screen` or a widget on it is first painted (an opaque child
+// covering the whole screen, the film's view, is painted in its stead). The window's frame goes
+// out in the same turn of the loop, before anything queued meanwhile runs.
+class PaintSpy : public QObject {
+public:
+    PaintSpy(QWidget *screen, const QElapsedTimer &clock) : m_screen(screen), m_clock(clock) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_paintedMs < 0 && event->type() == QEvent::Paint && watched->isWidgetType()
+            && (watched == m_screen || m_screen->isAncestorOf(static_cast<QWidget *>(watched))))
+            m_paintedMs = double(m_clock.nsecsElapsed()) / 1e6;
+        return false;
+    }
+    double paintedMs() const { return m_paintedMs; }
+
+private:
+    QWidget *m_screen;
+    const QElapsedTimer &m_clock;
+    double m_paintedMs = -1;
+};
+
+// Taps for the film screen, waits for it to be drawn, then for its film's first frame drawn.
+Opening openToFirstFrame(Setup &s)
 {
+    Opening opening;
     platform::ViewController *root = s.window->rootViewController();
     QElapsedTimer clock;
     clock.start();
     ClassPages::presentVideo({s.film, kClassId, 0, QStringLiteral("1.film")});
     auto *screen = qobject_cast<QVVideoPlayerViewController *>(root->presentedViewController());
-    auto *player = screen ? qobject_cast<platform::QtFilmPlayer *>(screen->moviePlayer()) : nullptr;
+    if (!screen)
+        return opening;
+    PaintSpy spy(screen->view(), clock);
+    QCoreApplication::instance()->installEventFilter(&spy);
+    while (spy.paintedMs() < 0 && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::instance()->removeEventFilter(&spy);
+    opening.tapToVisible = spy.paintedMs();
+    platform::QtFilmPlayer *player = testsupport::qtFilm(screen->moviePlayer());
     if (!player || !waitFor([player] { return player->framesArrived() > 0; }, 20000))
-        return -1;
+        return opening;
     player->view()->grab(); // the view drawn with that frame
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    opening.firstFrame = double(clock.nsecsElapsed()) / 1e6;
     screen->popToBakView();
     waitFor([root] { return !root->presentedViewController(); }, 5000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return ms;
+    return opening;
+}
+
+// A child process's one first film: `mode` "at-once" taps as the preparation starts, "prepared"
+// once it has finished. Prints "cold <tap to visible> <first frame>".
+int coldChild(const QByteArray &mode)
+{
+    Setup &s = setup();
+    platform::MediaModule::prepareInBackground(); // as the class screen does when it shows
+    // Prepared, and the worker done with the plug-ins it loads after that.
+    if (mode == "prepared"
+        && !waitFor([] { return platform::MediaModule::isPrepared() && QThreadPool::globalInstance()->activeThreadCount() == 0; },
+                    20000))
+        return 1;
+    const Opening opening = openToFirstFrame(s);
+    std::printf("cold %.1f %.1f\n", opening.tapToVisible, opening.firstFrame);
+    std::fflush(stdout);
+    return opening.firstFrame < 0 ? 1 : 0;
+}
+
+// The first film in fresh processes (this program run again as a child), `mode` as coldChild.
+// Runs one child; its tap to visible and first frame in ms, or an empty list.
+QList<double> runColdChild(const char *mode)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--cold-child=%1").arg(QLatin1String(mode))});
+    const bool done = child.waitForFinished(60000);
+    const QList<QByteArray> line = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+    if (!done || child.exitCode() != 0 || line.size() != 3 || line[0] != "cold")
+        return {};
+    return {line[1].toDouble(), line[2].toDouble()};
+}
+
+void BM_FirstFilmFreshProcess(benchmark::State &state, const char *mode, QList<double> *frames, QList<double> *taps)
+{
+    // The home folder is new (scripts/with-keyring): the first GStreamer program builds the
+    // registry there, which a member's machine has from earlier sessions. Reported apart.
+    if (g_registryFrame < 0) {
+        const QList<double> first = runColdChild("at-once");
+        g_registryFrame = first.isEmpty() ? 0 : first[1];
+    }
+    for (auto _ : state) {
+        const QList<double> result = runColdChild(mode);
+        if (result.isEmpty()) {
+            state.SkipWithError("the child showed no frame");
+            break;
+        }
+        *taps << result[0];
+        *frames << result[1];
+        state.SetIterationTime(result[1] / 1000);
+    }
 }
 
 void BM_FilmScreenFirstFrame(benchmark::State &state)
 {
     Setup &s = setup();
-    if (g_oursCold < 0)
-        g_oursCold = openToFirstFrame(s); // the first in the process loads GStreamer's plug-ins
+    if (g_oursCold < 0) {
+        // The first in this process, tapped as the preparation starts.
+        g_rssBefore = residentKb();
+        platform::MediaModule::prepareInBackground();
+        const Opening first = openToFirstFrame(s);
+        g_oursCold = first.firstFrame;
+        g_oursColdTap = first.tapToVisible;
+        g_rssAfterFirst = residentKb();
+    }
     for (auto _ : state) {
-        const double ms = openToFirstFrame(s);
+        const double ms = openToFirstFrame(s).firstFrame;
         if (ms < 0) {
             state.SkipWithError("no frame came");
             break;
         }
         g_ours << ms;
+        if (g_ours.size() == 9)
+            g_rssAfterTenth = residentKb(); // the first and nine more
         state.SetIterationTime(ms / 1000);
     }
 }
@@ -181,19 +302,48 @@ void BM_GstPlayFirstFrame(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_FilmScreenFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+BENCHMARK_CAPTURE(BM_FirstFilmFreshProcess, tap_at_once, "at-once", &g_coldAtOnceFrame, &g_coldAtOnceTap)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kColdRuns);
+BENCHMARK_CAPTURE(BM_FirstFilmFreshProcess, tap_after_preparing, "prepared", &g_coldPreparedFrame, &g_coldPreparedTap)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kColdRuns);
 BENCHMARK(BM_GstPlayFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+BENCHMARK(BM_FilmScreenFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith("--cold-child=")) {
+            bench::preferOffscreen();
+            platform::pinMediaBackend();
+            platform::MediaModule::install(&platform::qtMediaModule());
+            QApplication app(argc, argv);
+            return coldChild(arg.mid(int(qstrlen("--cold-child="))));
+        }
+    }
     return bench::runBenchmarks(argc, argv, [] {
-        const double ours = median(g_ours);
         const double gstWall = median(g_gstWall);
-        std::printf("first frame, median of %lld: film screen %.1f ms (first in the process %.1f ms); gst-play-1.0 "
-                    "%.1f ms from process start (%.1f ms from gst_init); ratio %.2f\n",
-                    qlonglong(g_ours.size()), ours, g_oursCold, gstWall, median(g_gstStamp),
-                    gstWall > 0 ? ours / gstWall : -1.0);
+        const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
+        std::printf("gst-play-1.0 cold, median of %lld: %.1f ms from process start (%.1f ms from gst_init)\n",
+                    qlonglong(g_gstWall.size()), gstWall, median(g_gstStamp));
+        const auto first = [&](const char *what, const QList<double> &frames, const QList<double> &taps) {
+            const double frame = median(frames);
+            const double ratio = gstWall > 0 ? frame / gstWall : -1.0;
+            std::printf("first film, %s, median of %lld fresh processes: first frame %.1f ms, %.2f x gst-play-1.0 "
+                        "(goal <= 1.5: %s); tap to visible %.1f ms (goal <= 100: %s)\n",
+                        what, qlonglong(frames.size()), frame, ratio, verdict(ratio > 0 && ratio <= 1.5), median(taps),
+                        verdict(median(taps) >= 0 && median(taps) <= 100));
+        };
+        std::printf("first film with no GStreamer registry yet (built on the preparing worker): %.1f ms\n", g_registryFrame);
+        first("tap at once", g_coldAtOnceFrame, g_coldAtOnceTap);
+        first("tap after preparing", g_coldPreparedFrame, g_coldPreparedTap);
+        const double later = median(g_ours);
+        std::printf("this process: first film %.1f ms (tap to visible %.1f ms); later films, median of %lld: %.1f ms "
+                    "(goal <= 50: %s)\n",
+                    g_oursCold, g_oursColdTap, qlonglong(g_ours.size()), later, verdict(later >= 0 && later <= 50));
+        std::printf("resident memory (VmRSS): %ld kB before any film, %ld kB after the first, %ld kB after the tenth\n",
+                    g_rssBefore, g_rssAfterFirst, g_rssAfterTenth);
     });
 }

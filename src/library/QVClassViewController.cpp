@@ -16,6 +16,7 @@
 #include "library/TrackFiles.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/media/MediaModule.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -95,6 +96,9 @@ void QVClassViewController::viewDidLoad()
 void QVClassViewController::viewWillAppear(bool animated)
 {
     platform::ViewController::viewWillAppear(animated);
+    // A track or a film may be asked for from here: the media side loads meanwhile, off the
+    // main thread.
+    platform::MediaModule::prepareInBackground();
     getTracksFromLocalDB();
     m_tblTrackListingTable->reloadData();
     adjustTrackListingTableHeight();

@@ -18,9 +18,13 @@
 #include "support/Pictures.h"
 #include "support/RealFilmPlayerFactory.h"
 #include "support/WithoutPlugin.h"
+#include "support/GatedMediaModule.h"
+#include "platform/media/QtMediaModule.h"
 #include "Catalogue.h"
 
 #include <QImage>
+#include <QScopeGuard>
+#include <QThreadPool>
 
 using namespace accounttest;
 using Screen = QVRegistrationVideoPlayerViewController;
@@ -100,6 +104,43 @@ protected:
     testsupport::FakeFilmPlayerFactory *films = nullptr;
     testsupport::FakeAudioRouteSource *routes = nullptr;
 };
+
+// The sign-up form, shown, prepares the media side off the main thread; the preview film asked for
+// before that has finished shows its screen and loader at once, and plays once it has.
+TEST_F(PreviewFilmTest, TheFormPreparesTheMediaSideAndAFilmAskedForMeanwhileShowsAtOnce)
+{
+    testsupport::FakeFilmPlayerFactory moduleFilms;
+    films = &moduleFilms;
+    testsupport::GatedMediaModule module(&moduleFilms);
+    platform::FilmPlayerFactory::install(nullptr); // the module's films, as the program has
+    platform::MediaModule::install(&module);
+    const auto restore = qScopeGuard([&] {
+        module.gate.release();
+        QThreadPool::globalInstance()->waitForDone();
+        if (Screen *screen = filmScreen())
+            delete screen;
+        testsupport::flushDeletes();
+        platform::MediaModule::install(&platform::qtMediaModule());
+    });
+
+    start();
+    QVRegisterViewController *form = openRegisterForm();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(testsupport::waitFor([&] { return module.warmingUp.load(); }));
+    QTest::mouseClick(form->previewFilmButton(), Qt::LeftButton);
+    Screen *screen = filmScreen();
+    ASSERT_TRUE(screen) << "the film screen shows at once";
+    EXPECT_EQ(loadersShowing(), 1);
+    EXPECT_TRUE(moduleFilms.requestedUrls().isEmpty()) << "no film is made before the media side is ready";
+
+    module.gate.release();
+    ASSERT_TRUE(testsupport::waitFor([&] { return moduleFilms.lastPlayer() != nullptr; }));
+    EXPECT_TRUE(moduleFilms.lastPlayer()->url().path().endsWith("Quorvane/Quorvane-Group-Training.mp4"));
+    EXPECT_EQ(moduleFilms.lastPlayer()->playbackState(), platform::FilmPlayer::PlaybackState::Playing);
+    advance(0); // the double loads
+    EXPECT_EQ(loadersShowing(), 0);
+    EXPECT_TRUE(screen->isMoviePlaying());
+}
 
 TEST_F(PreviewFilmTest, RefusedOffWiFi)
 {
@@ -455,7 +496,7 @@ TEST_F(RealPreviewFilmTest, StreamsTheSampleServersFilm)
 {
     Screen *screen = openPreview();
     ASSERT_TRUE(screen);
-    auto *player = qobject_cast<platform::QtFilmPlayer *>(screen->moviePlayer());
+    auto *player = testsupport::qtFilm(screen->moviePlayer());
     ASSERT_TRUE(player);
     EXPECT_TRUE(player->url().path().endsWith("Quorvane/Quorvane-Group-Training.mp4"));
     ASSERT_TRUE(testsupport::waitFor([&] { return player->currentPlaybackTime() > 1.0; }, 20000));

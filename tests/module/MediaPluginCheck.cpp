@@ -1,5 +1,6 @@
 // Loads the media plugin as the program does, from the plugin folder beside this executable's
-// folder, and plays through it: fails when the plugin is missing, does not load, or its players
+// folder, on a worker (MediaModule::prepareInBackground(), as a class screen does), and plays
+// through it: fails when the plugin is missing, does not load, or its players
 // do not work through the platform's classes. Copied beside an installed program, it checks the
 // installed plugin.
 #include "platform/foundation/Files.h"
@@ -11,13 +12,16 @@
 #include "platform/media/FilmPlayerFactory.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/media/MediaModule.h"
+#include "platform/media/PendingFilmPlayer.h"
 #include "platform/media/UnavailableMediaModule.h"
 
 #include "MediaFactory.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
+#include <QPluginLoader>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -30,6 +34,21 @@ int fail(const char *what)
 {
     std::fprintf(stderr, "media plugin check: %s\n", what);
     return 1;
+}
+
+// Runs the event loop until `done` or 30 s have passed; whether `done`.
+bool runUntil(const std::function<bool()> &done)
+{
+    QTimer tick;
+    QEventLoop loop;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(30 * 1000, &loop, &QEventLoop::quit);
+    tick.start(5);
+    loop.exec();
+    return done();
 }
 
 } // namespace
@@ -48,6 +67,13 @@ int main(int argc, char *argv[])
     track.close();
     platform::Files::setDocumentsDirectory(dir.path());
 
+    platform::MediaModule::prepareInBackground();
+    if (!runUntil([] { return platform::MediaModule::isPrepared(); }))
+        return fail("the media side was not prepared");
+    // Made on the worker, the plugin's root object belongs with the main thread.
+    QObject *root = QPluginLoader(QDir(platform::programPluginFolder()).filePath(platform::MediaModule::kPluginFileName)).instance();
+    if (root && root->thread() != app.thread())
+        return fail("the plugin's object stayed on the worker");
     if (&platform::MediaModule::shared() == &platform::unavailableMediaModule()) {
         QFile log(platform::Log::filePath());
         if (log.open(QIODevice::ReadOnly))
@@ -96,7 +122,10 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<platform::FilmPlayer> film =
         platform::FilmPlayerFactory::shared().playerWithUrl(QUrl(QStringLiteral("http://127.0.0.1:1/film.mp4")));
-    if (!film || !film->view() || !qobject_cast<platform::FilmPlayer *>(film.get()))
+    auto *pending = qobject_cast<platform::PendingFilmPlayer *>(film.get());
+    if (!pending || !film->view())
+        return fail("the first film is not made after the media side is prepared");
+    if (!runUntil([pending] { return pending->film() != nullptr; }) || !pending->film()->view())
         return fail("the plugin gives no film player");
 
     platform::AudioRouteSource::shared().outputs();

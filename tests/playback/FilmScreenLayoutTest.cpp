@@ -4,6 +4,7 @@
 
 #include "platform/media/QtFilmPlayer.h"
 #include "support/Pictures.h"
+#include "support/RealFilmPlayerFactory.h"
 
 using namespace filmtest;
 
@@ -45,7 +46,7 @@ TEST_P(FilmScreenLayoutTest, OverTheRealFilmTheBarsDarkenItAndTheMenuCoversIt)
     const int h = GetParam();
     QVVideoPlayerViewController *screen = openFilmFromClassScreen(4001);
     ASSERT_TRUE(screen);
-    auto *player = qobject_cast<platform::QtFilmPlayer *>(screen->moviePlayer());
+    auto *player = testsupport::qtFilm(screen->moviePlayer());
     ASSERT_TRUE(player);
     const QRect home = screen->topBar()->geometry();
     ASSERT_TRUE(testsupport::waitFor([&] { return screen->topBar()->geometry() == home.translated(50, 0); }));

@@ -21,7 +21,7 @@ protected:
 
     platform::QtFilmPlayer *realPlayer(QVVideoPlayerViewController *screen) const
     {
-        return screen ? qobject_cast<platform::QtFilmPlayer *>(screen->moviePlayer()) : nullptr;
+        return screen ? testsupport::qtFilm(screen->moviePlayer()) : nullptr;
     }
     // The film's picture once a frame newer than those seen so far has come.
     QImage nextFrame(platform::QtFilmPlayer *player)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/media/FilmPlayerFactory.h"
+#include "platform/media/PendingFilmPlayer.h"
 #include "platform/media/QtFilmPlayer.h"
+#include "support/Wait.h"
 
 #include <memory>
 
@@ -26,5 +28,17 @@ public:
 private:
     int m_loadTimeoutMs;
 };
+
+// The Qt Multimedia player behind a screen's film: the film itself, or the one a film asked for
+// before the media side was prepared stands for, once made (waited for); nullptr otherwise.
+inline platform::QtFilmPlayer *qtFilm(platform::FilmPlayer *film)
+{
+    if (auto *pending = qobject_cast<platform::PendingFilmPlayer *>(film)) {
+        if (!waitFor([pending] { return pending->film() != nullptr; }))
+            return nullptr;
+        film = pending->film();
+    }
+    return qobject_cast<platform::QtFilmPlayer *>(film);
+}
 
 } // namespace testsupport

@@ -37,6 +37,9 @@ QObject *loadPluginRoot(const QString &path, const char *iid, QString *why)
         *why = QStringLiteral("it does not load (%1)").arg(loader.errorString());
         return nullptr;
     }
+    // Made on a worker when a module is prepared ahead: it belongs with the main thread.
+    if (QCoreApplication *app = QCoreApplication::instance(); app && root->thread() != app->thread())
+        root->moveToThread(app->thread());
     StartupTrace::mark(qPrintable(QFileInfo(path).fileName() + QLatin1String(" loaded")));
     return root;
 }

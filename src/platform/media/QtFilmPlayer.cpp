@@ -1,15 +1,15 @@
 #include "platform/media/QtFilmPlayer.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/media/VideoFrameImage.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QGraphicsScene>
-#include <QGraphicsVideoItem>
-#include <QGraphicsView>
 #include <QMediaDevices>
 #include <QMediaPlayer>
-#include <QResizeEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 #include <QVideoSink>
@@ -18,70 +18,57 @@
 
 namespace platform {
 
-// Shows the video item turned a quarter turn over the whole view: the film's top runs along
-// the view's right edge, as a portrait screen held in landscape shows it.
-class FilmView : public QGraphicsView {
+// Paints the film's frames turned a quarter turn over the whole view: the film's top runs along
+// the view's right edge, as a portrait screen held in landscape shows it. It fills the view; what
+// overflows is cut, as the film screens want. Plain QPainter on the processor: no graphics
+// context, so the software renderer (and its memory) is never loaded for a film.
+class FilmView : public QWidget {
 public:
     FilmView()
     {
-        setScene(&m_scene);
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setBackgroundBrush(Qt::black);
-        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::NoFocus);
-        m_item = new QGraphicsVideoItem;
-        // Fills the screen; what overflows is cut, as the film screens want.
-        m_item->setAspectRatioMode(Qt::KeepAspectRatioByExpanding);
-        m_scene.addItem(m_item); // the scene owns it
+        m_sink = new QVideoSink(this);
+        connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+            m_frame = frame;
+            m_image = QImage(); // converted when painted: frames never shown cost nothing
+            update();
+        });
     }
-    QGraphicsVideoItem *item() const { return m_item; }
+    QVideoSink *sink() const { return m_sink; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override
+    void paintEvent(QPaintEvent *) override
     {
-        QGraphicsView::resizeEvent(event);
-        const QSize size = event->size();
-        m_scene.setSceneRect(0, 0, size.width(), size.height());
-        m_item->setSize(QSizeF(size.height(), size.width()));
-        m_item->setTransform(QTransform().translate(size.width(), 0).rotate(90));
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (m_image.isNull() && m_frame.isValid())
+            m_image = videoFrameImage(m_frame);
+        if (m_image.isNull())
+            return;
+        const QSize turned(height(), width()); // the view as the turned film sees it
+        const QSize shown = m_image.size().scaled(turned, Qt::KeepAspectRatioByExpanding);
+        painter.translate(width(), 0);
+        painter.rotate(90);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(QPoint((turned.width() - shown.width()) / 2, (turned.height() - shown.height()) / 2), shown),
+                          m_image);
     }
 
 private:
-    QGraphicsScene m_scene;
-    QGraphicsVideoItem *m_item = nullptr;
+    QVideoSink *m_sink = nullptr;
+    QVideoFrame m_frame;
+    QImage m_image;
 };
-
-namespace {
-// Qt's GStreamer video sink hands each frame to the main thread and gives up on the film ("Internal
-// data stream error") when the main thread is busy too long. The first frame drawn in a process
-// makes Qt Multimedia probe for a graphics backend, which can take longer than that: it is paid
-// here, once, before any film streams.
-void probeFrameConversionOnce()
-{
-    static bool probed = false;
-    if (std::exchange(probed, true))
-        return;
-    QVideoFrame frame(QVideoFrameFormat(QSize(2, 2), QVideoFrameFormat::Format_BGRA8888));
-    if (frame.map(QVideoFrame::WriteOnly)) {
-        std::fill_n(frame.bits(0), frame.mappedBytes(0), uchar(0));
-        frame.unmap();
-    }
-    (void)frame.toImage();
-}
-} // namespace
 
 QtFilmPlayer::QtFilmPlayer(const QUrl &url, int loadTimeoutMs)
     : m_url(url), m_output(std::make_unique<QAudioOutput>()), m_player(std::make_unique<QMediaPlayer>()),
       m_view(new FilmView), m_loadTimeoutMs(loadTimeoutMs)
 {
     connect(&m_loadTimer, &Timer::timeout, this, [this] { giveUpLoading(); });
-    probeFrameConversionOnce();
-    m_item = m_view->item();
     m_player->setAudioOutput(m_output.get());
-    m_player->setVideoOutput(m_item);
-    connect(m_item->videoSink(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+    m_player->setVideoSink(m_view->sink());
+    connect(m_view->sink(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
         if (!frame.isValid())
             return;
         ++m_framesArrived;
@@ -111,10 +98,10 @@ QtFilmPlayer::~QtFilmPlayer()
 {
     // The media player may still signal while it winds down; this object is half gone by then.
     disconnect(m_player.get(), nullptr, this, nullptr);
-    if (m_item)
-        disconnect(m_item->videoSink(), nullptr, this, nullptr);
+    if (m_view)
+        disconnect(m_view->sink(), nullptr, this, nullptr);
     m_player->stop();
-    m_player->setVideoOutput(static_cast<QObject *>(nullptr));
+    m_player->setVideoSink(nullptr);
     delete m_view.data();
 }
 

@@ -9,15 +9,15 @@
 #include <optional>
 
 class QAudioOutput;
-class QGraphicsVideoItem;
 
 namespace platform {
 
 class FilmView;
 
 // The real film player: QMediaPlayer (GStreamer backend, see pinMediaBackend()) streaming into a
-// QGraphicsVideoItem, turned a quarter turn in a QGraphicsView. The item paints through QPainter,
-// so the film also renders on the offscreen platform, and grab() of the view shows the frame.
+// QVideoSink whose frames a plain widget paints turned a quarter turn with QPainter (converted on
+// the processor, VideoFrameImage.h): no graphics context, the film also renders on the offscreen
+// platform, and grab() of the view shows the frame.
 // A run that has no picture to go on (loading, or stalled) for `loadTimeoutMs` is given up:
 // the pipeline stops and the run ends with an error, so that a server that sends nothing never
 // keeps a screen waiting.
@@ -68,8 +68,7 @@ private:
     const QUrl m_url;
     std::unique_ptr<QAudioOutput> m_output; // before the player: the player goes first
     std::unique_ptr<QMediaPlayer> m_player;
-    QPointer<FilmView> m_view;               // owns the video item
-    QGraphicsVideoItem *m_item = nullptr;
+    QPointer<FilmView> m_view; // owns the video sink
     LoadState m_loadState = LoadStateUnknown;
     bool m_sourceSet = false;
     bool m_runGoing = false;  // play() was asked and no end was told since

@@ -12,6 +12,8 @@ public:
     std::unique_ptr<AudioPlayerFactory> makeAudioPlayerFactory() const override;
     std::unique_ptr<FilmPlayerFactory> makeFilmPlayerFactory() const override;
     std::unique_ptr<AudioRouteSource> makeAudioRouteSource() const override;
+    // Qt Multimedia's GStreamer backend and GStreamer's registry and film plug-ins, loaded.
+    void warmUp(const std::function<void()> &ready) const override;
 };
 
 const MediaModule &qtMediaModule();
