@@ -133,7 +133,8 @@ TEST_F(SignOutTest, SignOutDuringADownloadAndPlaybackThenSignInAgain)
     // A request after sign-out carries no token, even one that does not set it.
     server->clearRequests();
     api->reset_password(account.email);
-    ASSERT_TRUE(server->waitForRequests(1));
+    // Requests of the session before may still be arriving: wait for this one by its path.
+    ASSERT_TRUE(testsupport::waitFor([&] { return !tokensSentTo("password_reset").isEmpty(); }));
     EXPECT_EQ(tokensSentTo("password_reset"), QStringList{QStringLiteral("(none)")});
 
     // A new sign-in from the new welcome screen reaches the releases with the new session only.
@@ -191,7 +192,8 @@ TEST_F(SignOutTest, SignOutEndsWhenTheKeychainAnswersTheTokensRemovalEvenAFailed
     QTest::mouseClick(settings->signOutButton(), Qt::LeftButton); // a second tap changes nothing
     server->clearRequests();
     api->reset_password(account.email);
-    ASSERT_TRUE(server->waitForRequests(1));
+    // Requests of the session before may still be arriving: wait for this one by its path.
+    ASSERT_TRUE(testsupport::waitFor([&] { return !tokensSentTo("password_reset").isEmpty(); }));
     EXPECT_EQ(tokensSentTo("password_reset"), QStringList{QStringLiteral("(none)")});
 
     keychain->setAnswersHeld(false);

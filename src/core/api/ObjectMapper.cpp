@@ -49,10 +49,12 @@ QVariantList objectsFrom(const QByteArray &text)
 }
 
 // Hands the heap's free pages back to the system: a large answer's buffers would otherwise
-// stay resident until the process ends.
+// stay resident until the process ends. Not under AddressSanitizer, whose allocator replaces
+// glibc's: there glibc's heap is never set up by an allocation, and two threads trimming it
+// first race in its set-up.
 void returnFreeMemory()
 {
-#ifdef __GLIBC__
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     malloc_trim(0);
 #endif
 }
