@@ -141,7 +141,13 @@ GstAudioPlayer::~GstAudioPlayer()
         const std::lock_guard<std::mutex> lock(m_link->stateMutex);
         m_link->alive = false;
     }
-    gst_element_set_state(m_playbin, GST_STATE_NULL);
+    // Silent at once; the teardown, which waits for the streaming threads (2 to 10 ms on a busy
+    // machine), on one of GStreamer's threads, which holds the pipeline until it is done.
+    if (m_playing)
+        gst_element_set_state(m_playbin, GST_STATE_PAUSED);
+    gst_element_call_async(
+        m_playbin, [](GstElement *playbin, gpointer) { gst_element_set_state(playbin, GST_STATE_NULL); }, nullptr,
+        nullptr);
     gst_object_unref(m_playbin);
 }
 

@@ -13,8 +13,8 @@ namespace platform {
 
 // The real audio player: a GStreamer playbin of its own, audio only, on autoaudiosink (Qt
 // Multimedia's default output). QMediaPlayer took twice as long as a bare playbin to start a track
-// (it opens its output on the main thread and re-prerolls after play()); docs/platform.md has the
-// numbers.
+// (its load tries the sound server before it prerolls, and its play() prerolls again after a
+// flushing seek); docs/platform.md has the numbers.
 //
 // load() answers at once and the pipeline prerolls on GStreamer's threads: its end (ready), an
 // error (failed) or the end of `timeoutMs` (failed) settles the load later, from the event loop.
