@@ -14,8 +14,8 @@ class AudioPlayerFactory;
 class AudioRouteSource;
 class FilmPlayerFactory;
 
-// The media services that work through Qt Multimedia: the real audio and film players and the
-// list of audio outputs. The program does not link Qt Multimedia: it loads this side, once, as a
+// The media services that work through Qt Multimedia and GStreamer: the real audio and film
+// players and the list of audio outputs. The program does not link Qt Multimedia: it loads this side, once, as a
 // Qt plugin from its plugin folder when a medium is first asked for, so that Qt Multimedia and
 // the sound server's and codecs' libraries are not loaded before the window shows.
 class MediaModule {
