@@ -237,6 +237,35 @@ TYPED_TEST(AudioPlayerContract, MovesStayInsideTheTrackAndPlayOnFromThere)
     EXPECT_LT(player->currentTime(), 1.5);
 }
 
+// Calls that follow each other before the player has settled the last one: the last move wins,
+// and a pause right after a play holds the position.
+TYPED_TEST(AudioPlayerContract, QuickCallsEndWhereTheLastOneSaid)
+{
+    std::unique_ptr<AudioPlayer> player = this->load(this->trackFile);
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(player->play());
+    player->pause();
+    EXPECT_FALSE(player->isPlaying());
+    const double pausedAt = player->currentTime();
+    EXPECT_LT(pausedAt, 0.2);
+    this->letPlay(0.3);
+    EXPECT_NEAR(player->currentTime(), pausedAt, 0.05);
+
+    player->setCurrentTime(1.8);
+    player->setCurrentTime(0.9);
+    EXPECT_NEAR(player->currentTime(), 0.9, 0.001);
+    this->letPlay(0.3);
+    EXPECT_NEAR(player->currentTime(), 0.9, 0.05) << "settled at the last move, not the one before";
+
+    EXPECT_TRUE(player->play());
+    player->setCurrentTime(1.6);
+    player->setCurrentTime(0.4);
+    EXPECT_TRUE(player->isPlaying());
+    ASSERT_TRUE(this->players.waitFor([&] { return player->currentTime() > 0.6; }));
+    EXPECT_LT(player->currentTime(), 1.2) << "plays on from the last move";
+    player->stop();
+}
+
 TYPED_TEST(AudioPlayerContract, TellsTheEndOnceAndThenStartsAgainFromTheBeginning)
 {
     std::unique_ptr<AudioPlayer> player = this->load(this->trackFile);

@@ -21,8 +21,8 @@ class MediaModule;
 // The media side when the plugin did not load (UnavailableMediaModule.h).
 const MediaModule &unavailableMediaModule();
 
-// The media services that work through Qt Multimedia: the real audio and film players and the
-// list of audio outputs. The program does not link Qt Multimedia: it loads this side, once, as a
+// The media services that work through Qt Multimedia and GStreamer: the real audio and film
+// players and the list of audio outputs. The program does not link Qt Multimedia: it loads this side, once, as a
 // Qt plugin from its plugin folder when a medium is first asked for, so that Qt Multimedia and
 // the sound server's and codecs' libraries are not loaded before the window shows
 // (MediaModule::shared(); without the plugin, unavailableMediaModule(), whose players fail as a

@@ -1,7 +1,7 @@
 #include "platform/media/QtMediaModule.h"
 
 #include "platform/media/FilmPlayerFactory.h"
-#include "platform/media/QtAudioPlayerFactory.h"
+#include "platform/media/GstAudioPlayerFactory.h"
 #include "platform/media/QtFilmPlayer.h"
 #include "platform/media/SystemAudioRouteSource.h"
 
@@ -21,7 +21,7 @@ public:
 
 std::unique_ptr<AudioPlayerFactory> QtMediaModule::makeAudioPlayerFactory() const
 {
-    return std::make_unique<QtAudioPlayerFactory>();
+    return std::make_unique<GstAudioPlayerFactory>();
 }
 
 std::unique_ptr<FilmPlayerFactory> QtMediaModule::makeFilmPlayerFactory() const

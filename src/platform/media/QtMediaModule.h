@@ -4,9 +4,9 @@
 
 namespace platform {
 
-// The media side over Qt Multimedia: QtAudioPlayer, QtFilmPlayer and SystemAudioRouteSource. The
-// program gets it from the media plugin (QtMediaPlugin); the tests link it in and install
-// qtMediaModule().
+// The media side: GstAudioPlayer (on GStreamer), QtFilmPlayer and SystemAudioRouteSource (on Qt
+// Multimedia). The program gets it from the media plugin (QtMediaPlugin); the tests link it in and
+// install qtMediaModule().
 class QtMediaModule : public MediaModule {
 public:
     std::unique_ptr<AudioPlayerFactory> makeAudioPlayerFactory() const override;
