@@ -50,6 +50,7 @@
 #include "support/MemoryKeychain.h"
 #include "support/MemoryUserDefaults.h"
 #include "support/RecordingAnalyticsRouter.h"
+#include "support/RealFilmPlayerFactory.h"
 #include "support/RecordingBackendClient.h"
 #include "support/RecordingCrashReporter.h"
 #include "support/RecordingPushRegistration.h"
@@ -268,11 +269,13 @@ struct Session {
         });
         if (!film)
             return QStringLiteral("the film screen did not open");
-        auto *filmPlayer = qobject_cast<platform::QtFilmPlayer *>(film->moviePlayer());
+        // The first film of the process stands for its Qt Multimedia player until that is made.
+        platform::FilmPlayer *shown = film->moviePlayer();
+        platform::QtFilmPlayer *filmPlayer = testsupport::qtFilm(shown);
         if (!filmPlayer)
             return QStringLiteral("the film screen has no Qt Multimedia player");
         // A few frames drawn: the pipeline, its pools and the video output are all at work.
-        if (!waitFor([&] { return film && film->moviePlayer() == filmPlayer && filmPlayer->framesArrived() >= 4; },
+        if (!waitFor([&] { return film && film->moviePlayer() == shown && filmPlayer->framesArrived() >= 4; },
                      20000))
             return QStringLiteral("no frames came");
         QTest::mouseClick(film->closeButton(), Qt::LeftButton);
