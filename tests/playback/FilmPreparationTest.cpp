@@ -3,10 +3,8 @@
 // has. The module's warm-up waits at a gate the test opens; its films are the doubles.
 #include "support/FilmPlayerFixture.h"
 
-#include "core/common/UtilityClass.h"
 #include "platform/media/PendingFilmPlayer.h"
 #include "platform/media/QtMediaModule.h"
-#include "platform/ui/LoaderOverlay.h"
 #include "support/GatedMediaModule.h"
 
 #include <QThreadPool>
@@ -32,12 +30,6 @@ protected:
         QThreadPool::globalInstance()->waitForDone();
         FilmPlayerFixture::TearDown();
         platform::MediaModule::install(&platform::qtMediaModule());
-    }
-
-    static bool loaderShowing()
-    {
-        platform::LoaderOverlay *loader = UtilityClass::activityIndicatorView();
-        return loader && loader->isShowing();
     }
 
     testsupport::FakeFilmPlayerFactory m_films;

@@ -8,6 +8,7 @@
 #include "playback/QVVideoPlayerViewController.h"
 #include "support/FakeAudioRouteSource.h"
 #include "support/FakeFilmPlayer.h"
+#include "support/FilmScreenFixture.h"
 #include "support/Wait.h"
 
 namespace filmtest {
@@ -17,7 +18,7 @@ using namespace playbacktest;
 // The class screens and the audio player of PlaybackFixture with the film player installed as
 // the video page, as the application does at start-up. Film players are doubles on virtual time
 // unless realFilm() says otherwise; the desktop offers no wireless output unless the test adds
-// one to `routes`.
+// one to `routes`. For what the film screen does once open, FilmScreenFixture is enough.
 class FilmPlayerFixture : public PlaybackFixture {
 protected:
     void SetUp() override
@@ -50,11 +51,7 @@ protected:
     virtual bool realFilm() const { return false; }
 
     // The film screen presented from the window's root screen, while it is there.
-    QVVideoPlayerViewController *filmScreen() const
-    {
-        platform::ViewController *root = window ? window->rootViewController() : nullptr;
-        return root ? qobject_cast<QVVideoPlayerViewController *>(root->presentedViewController()) : nullptr;
-    }
+    QVVideoPlayerViewController *filmScreen() const { return presentedFilmScreen(window.get()); }
 
     // Opens the class screen of `classId` and presses its video button (on Wi-Fi: no question).
     QVVideoPlayerViewController *openFilmFromClassScreen(qint64 classId)
@@ -67,10 +64,7 @@ protected:
     }
 
     // The film player of the screen as the double, while it lives.
-    testsupport::FakeFilmPlayer *film(QVVideoPlayerViewController *screen) const
-    {
-        return screen ? qobject_cast<testsupport::FakeFilmPlayer *>(screen->moviePlayer()) : nullptr;
-    }
+    static testsupport::FakeFilmPlayer *film(QVVideoPlayerViewController *screen) { return fakeFilm(screen); }
 
     // Lets the double load: the duration is known and the film playable.
     void load() { time->advance(0); }

@@ -10,6 +10,7 @@
 #include "playback/QVAudioController.h"
 #include "support/FakeAudioPlayerFactory.h"
 #include "support/PlaybackTimeline.h"
+#include "support/StoredTracks.h"
 #include "support/TextPrinters.h"
 #include "support/VirtualTime.h"
 #include "support/Wait.h"
@@ -86,17 +87,7 @@ protected:
         }
         return tracks;
     }
-    static QList<Excersises> storedTracks(qint64 classId)
-    {
-        const QList<Classes> found =
-            CoreDataManager::instance().findWhere<Classes>(StoreFilter::equals("id", QString::number(classId)));
-        if (found.isEmpty())
-            return {};
-        QList<Excersises> tracks = CoreDataManager::instance().excersises_in_class(found.first());
-        std::sort(tracks.begin(), tracks.end(),
-                  [](const Excersises &a, const Excersises &b) { return a.track_id < b.track_id; });
-        return tracks;
-    }
+    static QList<Excersises> storedTracks(qint64 classId) { return testsupport::storedTracks(classId); }
     static QString trackFile(qint64 classId, const Excersises &track)
     {
         return folder(classId) + "/" + QString::number(*track.track_id);
@@ -113,14 +104,7 @@ protected:
         return player ? qobject_cast<testsupport::FakeAudioPlayer *>(player->audioPlayer()) : nullptr;
     }
     // The analytics events recorded with that name, in order.
-    QList<QVariantMap> eventsNamed(const QString &name) const
-    {
-        QList<QVariantMap> out;
-        for (const platform::RecordingAnalyticsRouter::Call &call : analytics->calls())
-            if (call.name == name)
-                out << call.properties;
-        return out;
-    }
+    QList<QVariantMap> eventsNamed(const QString &name) const { return analytics->propertiesOf(name); }
     QStringList takeTimeline() { return std::exchange(timeline, {}); }
     void advance(int ms) { time->advance(ms); }
     // Lets the track files that are loading answer: the doubles load in no virtual time; the

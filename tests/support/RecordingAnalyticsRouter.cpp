@@ -18,6 +18,15 @@ void RecordingAnalyticsRouter::track(const QString &name, const QVariantMap &pro
     m_calls.append({Kind::Track, name, properties});
 }
 
+QList<QVariantMap> RecordingAnalyticsRouter::propertiesOf(const QString &name) const
+{
+    QList<QVariantMap> out;
+    for (const Call &call : m_calls)
+        if (call.name == name)
+            out << call.properties;
+    return out;
+}
+
 void RecordingAnalyticsRouter::flush()
 {
     ++m_flushCount;

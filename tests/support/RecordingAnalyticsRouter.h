@@ -22,6 +22,8 @@ public:
     void flush() override;
 
     const QList<Call> &calls() const { return m_calls; }
+    // The properties of the calls with that name, in order.
+    QList<QVariantMap> propertiesOf(const QString &name) const;
     void clear() { m_calls.clear(); }
     QString writeKey() const { return m_writeKey; }
     int flushAt() const { return m_flushAt; }
