@@ -367,10 +367,7 @@ void ClassPlayback::playerLoaded(platform::AudioPlayer &player, bool ready)
     if (&player != m_player.get())
         return; // let go meanwhile: its callbacks no longer arrive, but be sure
     if (!ready) {
-        if (std::exchange(m_firstPlayPending, false))
-            failFirstPlay();
-        else
-            failTrackChange();
+        failStart(std::exchange(m_firstPlayPending, false));
         return;
     }
     if (!m_startWhenLoaded) {
@@ -386,10 +383,7 @@ void ClassPlayback::startLoadedTrack()
     startStopwatch();
     m_player->prepareToPlay();
     if (!m_player->play()) {
-        if (announce)
-            failFirstPlay();
-        else
-            failTrackChange();
+        failStart(announce);
         return;
     }
     m_startPos = m_player->currentTime();
@@ -398,6 +392,14 @@ void ClassPlayback::startLoadedTrack()
     emit showPauseImage();
     emit playbackStarted();
     startLabelTimer();
+}
+
+void ClassPlayback::failStart(bool firstPlay)
+{
+    if (firstPlay)
+        failFirstPlay();
+    else
+        failTrackChange();
 }
 
 void ClassPlayback::failFirstPlay()

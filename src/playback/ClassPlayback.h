@@ -132,6 +132,8 @@ private:
     void preloadNextTrack();
     // The preloaded player when it is the one for `path`; the preloaded player is let go either way.
     std::unique_ptr<platform::AudioPlayer> takePreloaded(const QString &path);
+    // The loaded track could not start: as a first play or as a change of track.
+    void failStart(bool firstPlay);
     // A first play's player could not be played: Empty, and the member is told.
     void failFirstPlay();
     // A new player or track could not be played: nothing may go on sounding.

@@ -1,12 +1,11 @@
 #include "platform/media/MediaModule.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/PluginLoader.h"
 #include "platform/media/UnavailableMediaModule.h"
 
-#include <QCoreApplication>
 #include <QList>
 #include <QPointer>
-#include <QThreadPool>
 #include <atomic>
 #include <utility>
 
@@ -54,13 +53,12 @@ void MediaModule::prepareInBackground()
     if (g_prepareStarted.exchange(true))
         return;
     // The global pool: the application object waits for its work before it goes.
-    QThreadPool::globalInstance()->start([generation = int(g_generation)] {
+    Dispatch::background([generation = int(g_generation)] {
         shared().warmUp([generation] {
             if (generation != g_generation)
                 return;
             g_prepared = true;
-            if (QCoreApplication *app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(app, [] { callWaiters(); }, Qt::QueuedConnection);
+            Dispatch::mainAsync(callWaiters);
         });
     });
 }
@@ -74,7 +72,7 @@ void MediaModule::whenPrepared(QObject *context, std::function<void()> fn)
 {
     waiters().append({context, std::move(fn)});
     if (g_prepared)
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { callWaiters(); }, Qt::QueuedConnection);
+        Dispatch::mainAsync(callWaiters);
     else
         prepareInBackground();
 }

@@ -91,7 +91,6 @@ void PendingFilmPlayer::makeFilm()
         film->play();
     if (m_state == PlaybackState::Paused)
         film->pause();
-    emit filmMade();
 }
 
 QWidget *PendingFilmPlayer::view() const

@@ -42,10 +42,6 @@ public:
     QByteArray audioOutput() const override;
     void setAudioOutput(const QByteArray &id) override;
 
-signals:
-    // The real player was made (film() answers it from now on).
-    void filmMade();
-
 private:
     void viewPainted();
     void makeFilm();

@@ -41,11 +41,13 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::black);
         if (m_image.isNull() && m_frame.isValid())
             m_image = videoFrameImage(m_frame);
-        if (m_image.isNull())
+        // Black until the first frame; a frame, fitted by expanding, covers the whole view.
+        if (m_image.isNull()) {
+            painter.fillRect(rect(), Qt::black);
             return;
+        }
         const QSize turned(height(), width()); // the view as the turned film sees it
         const QSize shown = m_image.size().scaled(turned, Qt::KeepAspectRatioByExpanding);
         painter.translate(width(), 0);

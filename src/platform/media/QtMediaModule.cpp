@@ -41,10 +41,18 @@ void QtMediaModule::warmUp(const std::function<void()> &ready) const
     QPluginLoader backend(QStringLiteral("multimedia/gstreamermediaplugin"));
     if (!backend.load())
         QV_LOG("media warm-up: Qt's GStreamer backend did not load: %s", qPrintable(backend.errorString()));
-    // Reads GStreamer's registry (builds it when there is none: about a second).
-    gst_init(nullptr, nullptr);
+    // Reads GStreamer's registry (builds it when there is none: about a second). One that cannot
+    // start makes each player fail on its own; it must not end the program here.
+    GError *error = nullptr;
+    const bool started = gst_init_check(nullptr, nullptr, &error);
+    if (!started) {
+        QV_LOG("media warm-up: GStreamer does not start: %s", error ? error->message : "");
+        g_clear_error(&error);
+    }
     // A player can be made now; it need not wait for the plug-ins below.
     ready();
+    if (!started)
+        return;
     // The plug-ins a film loads on its way to its first frame, in the order it needs them: the
     // output's elements and the device probe (Qt's backend), the pipeline, HTTP, type finding,
     // the containers and decoders. GStreamer loads one plug-in at a time: one that a film needs
