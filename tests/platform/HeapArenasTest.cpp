@@ -13,13 +13,12 @@
 
 TEST(HeapArenasTest, ManyThreadsAllocatingAtOnceMakeNoNewArenasPastTheBound)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizers replace the allocator";
-#else
     if (qEnvironmentVariableIsSet("MALLOC_ARENA_MAX"))
         GTEST_SKIP() << "the environment sets the arenas";
     platform::limitHeapArenas();
     const int before = platform::heapArenaCount();
+    if (before < 0)
+        GTEST_SKIP() << "the allocator is not glibc's (the sanitizers replace it)";
     ASSERT_GT(before, 0);
 
     // All alive at once, each allocating: without a bound each would get an arena of its own.
@@ -36,5 +35,4 @@ TEST(HeapArenasTest, ManyThreadsAllocatingAtOnceMakeNoNewArenasPastTheBound)
         thread.join();
 
     EXPECT_LE(platform::heapArenaCount(), std::max(before, platform::kHeapArenas));
-#endif
 }

@@ -6,6 +6,7 @@
 #include "core/api/RowWriter.h"
 #include "core/store/CoreDataManager.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/HeapArenas.h"
 #include "platform/foundation/Log.h"
 
 #include <QJsonArray>
@@ -13,9 +14,6 @@
 #include <QPointer>
 #include <algorithm>
 #include <string_view>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 const char *const ObjectMapper::releasesPath = "m/qz/releases";
 const char *const ObjectMapper::contentsPath = "m/qz/contents";
@@ -46,17 +44,6 @@ QByteArray objectsText(const QVariantList &objects)
 QVariantList objectsFrom(const QByteArray &text)
 {
     return QJsonDocument::fromJson(text).array().toVariantList();
-}
-
-// Hands the heap's free pages back to the system: a large answer's buffers would otherwise
-// stay resident until the process ends. Not under AddressSanitizer, whose allocator replaces
-// glibc's: there glibc's heap is never set up by an allocation, and two threads trimming it
-// first race in its set-up.
-void returnFreeMemory()
-{
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-    malloc_trim(0);
-#endif
 }
 
 // Parses and writes the answer. The parser's buffers go when this returns.
@@ -187,7 +174,8 @@ MappingResult ObjectMapper::mapResponse(const QString &path, int status, const Q
             return result;
         }
         mapParsed(*store_, json, deciding, request, digest, result);
-        returnFreeMemory();
+        // A large answer's buffers would otherwise stay resident until the process ends.
+        platform::returnFreeHeap();
     }
     if (!result.success)
         QV_LOG("Mapping of %s failed: %s", qPrintable(bare), qPrintable(result.error));

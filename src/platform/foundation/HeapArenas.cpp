@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#if defined(__GLIBC__)
+// glibc's allocator is the one in use: not under AddressSanitizer, which replaces it. There
+// glibc's heap is never set up by an allocation, and two threads asking it of their arenas first
+// race in its set-up.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define QV_GLIBC_HEAP 1
 #include <malloc.h>
 #endif
 
@@ -13,7 +17,7 @@ namespace platform {
 
 void limitHeapArenas()
 {
-#if defined(__GLIBC__)
+#if defined(QV_GLIBC_HEAP)
     if (qEnvironmentVariableIsSet("MALLOC_ARENA_MAX"))
         return;
     mallopt(M_ARENA_MAX, kHeapArenas);
@@ -22,7 +26,7 @@ void limitHeapArenas()
 
 int heapArenaCount()
 {
-#if defined(__GLIBC__)
+#if defined(QV_GLIBC_HEAP)
     char *text = nullptr;
     size_t size = 0;
     FILE *out = open_memstream(&text, &size);
@@ -35,6 +39,13 @@ int heapArenaCount()
     return arenas;
 #else
     return -1;
+#endif
+}
+
+void returnFreeHeap()
+{
+#if defined(QV_GLIBC_HEAP)
+    malloc_trim(0);
 #endif
 }
 
