@@ -34,6 +34,14 @@ inline qint64 procStatusKb(const char *field)
     return -1;
 }
 
+// Starts the kernel's record of the peak resident size (VmHWM) again from the current size.
+inline void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
 // The offscreen renderer unless the caller chose a platform; before the application is made.
 inline void preferOffscreen()
 {
@@ -41,15 +49,21 @@ inline void preferOffscreen()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-// The program's main: an offscreen application with the media backend pinned and the media and
-// network sides linked in (not loaded from the plugins), the benchmarks asked for on the command line, the
-// machine's load before and after, then `report`.
-inline int runBenchmarks(int argc, char **argv, const std::function<void()> &report)
+// The media backend pinned and the media and network sides linked in (not loaded from the
+// plugins); before the application is made.
+inline void useLinkedInSides()
 {
-    preferOffscreen();
     platform::pinMediaBackend();
     platform::MediaModule::install(&platform::qtMediaModule());
     platform::NetworkModule::install(&platform::qtNetworkModule());
+}
+
+// The program's main: an offscreen application with the linked-in sides, the benchmarks asked
+// for on the command line, the machine's load before and after, then `report`.
+inline int runBenchmarks(int argc, char **argv, const std::function<void()> &report)
+{
+    preferOffscreen();
+    useLinkedInSides();
     QApplication app(argc, argv);
     const QString loadBefore = loadAverage();
     benchmark::Initialize(&argc, argv);

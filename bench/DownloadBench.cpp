@@ -58,14 +58,6 @@ public:
     int currentStatus() const override { return ReachableViaWiFi; }
 };
 
-// Resets the kernel's record of the peak resident size to the current size.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 // One server and store for the whole run: a class cut down to its first three tracks.
 struct Setup {
     std::unique_ptr<sample::SampleServer> server;
@@ -141,7 +133,7 @@ void BM_ClassScreenDownload(benchmark::State &state)
         s.navigation->push(screen, false);
         QCoreApplication::processEvents();
 
-        resetPeak();
+        bench::resetPeak();
         const qint64 before = bench::procStatusKb("VmRSS:");
         QElapsedTimer clock;
         clock.start();

@@ -17,7 +17,6 @@
 #include "library/ClassPages.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/media/MediaBackend.h"
 #include "platform/media/MediaModule.h"
 #include "platform/media/QtFilmPlayer.h"
 #include "platform/services/AnalyticsRouter.h"
@@ -65,18 +64,6 @@ double g_oursCold = -1;
 double g_oursColdTap = -1;
 double g_registryFrame = -1; // ms, the first child's, which finds no GStreamer registry and builds it
 long g_rssBefore = -1, g_rssAfterFirst = -1, g_rssAfterTenth = -1; // kB
-
-// This process's resident memory in kB (VmRSS).
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 double median(QList<double> values)
 {
@@ -235,12 +222,12 @@ void BM_FilmScreenFirstFrame(benchmark::State &state)
     Setup &s = setup();
     if (g_oursCold < 0) {
         // The first in this process, tapped as the preparation starts.
-        g_rssBefore = residentKb();
+        g_rssBefore = long(bench::procStatusKb("VmRSS:"));
         platform::MediaModule::prepareInBackground();
         const Opening first = openToFirstFrame(s);
         g_oursCold = first.firstFrame;
         g_oursColdTap = first.tapToVisible;
-        g_rssAfterFirst = residentKb();
+        g_rssAfterFirst = long(bench::procStatusKb("VmRSS:"));
     }
     for (auto _ : state) {
         const double ms = openToFirstFrame(s).firstFrame;
@@ -250,7 +237,7 @@ void BM_FilmScreenFirstFrame(benchmark::State &state)
         }
         g_ours << ms;
         if (g_ours.size() == 9)
-            g_rssAfterTenth = residentKb(); // the first and nine more
+            g_rssAfterTenth = long(bench::procStatusKb("VmRSS:")); // the first and nine more
         state.SetIterationTime(ms / 1000);
     }
 }
@@ -317,8 +304,7 @@ int main(int argc, char **argv)
         const QByteArray arg(argv[i]);
         if (arg.startsWith("--cold-child=")) {
             bench::preferOffscreen();
-            platform::pinMediaBackend();
-            platform::MediaModule::install(&platform::qtMediaModule());
+            bench::useLinkedInSides();
             QApplication app(argc, argv);
             return coldChild(arg.mid(int(qstrlen("--cold-child="))));
         }

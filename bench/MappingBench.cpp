@@ -6,6 +6,8 @@
 #include "core/store/CoreDataManager.h"
 #include "platform/foundation/Files.h"
 
+#include "BenchSupport.h"
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -19,7 +21,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <fstream>
 #include <simdjson.h>
 #include <string>
 
@@ -88,23 +89,6 @@ const QByteArray &changedAnswer()
 {
     static const QByteArray bytes = makeAnswer(10);
     return bytes;
-}
-
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
-long statusKb(const char *name)
-{
-    std::ifstream status("/proc/self/status");
-    const std::string prefix = std::string(name) + ':';
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    return -1;
-}
-
-// Starts VmHWM again from the current VmRSS.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 QString freshStorePath(QTemporaryDir &dir)
@@ -437,12 +421,12 @@ void BM_MapperMemory(benchmark::State &state)
     for (auto _ : state) {
         auto store = std::make_shared<CoreDataManager>(freshStorePath(dir));
         const ObjectMapper mapper(store);
-        const long before = statusKb("VmRSS");
-        resetPeak();
+        const long before = bench::procStatusKb("VmRSS:");
+        bench::resetPeak();
         if (!mapper.mapReleases(answer()).success)
             state.SkipWithError("mapping failed");
-        state.counters["peak_growth_MB"] = double(statusKb("VmHWM") - before) / 1024.0;
-        state.counters["after_growth_MB"] = double(statusKb("VmRSS") - before) / 1024.0;
+        state.counters["peak_growth_MB"] = double(bench::procStatusKb("VmHWM:") - before) / 1024.0;
+        state.counters["after_growth_MB"] = double(bench::procStatusKb("VmRSS:") - before) / 1024.0;
         state.counters["answer_MB"] = double(answer().size()) / (1024.0 * 1024.0);
     }
 }

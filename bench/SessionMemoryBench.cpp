@@ -24,11 +24,7 @@
 #include "platform/foundation/HeapArenas.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/media/MediaBackend.h"
 #include "platform/media/QtFilmPlayer.h"
-#include "platform/media/QtMediaModule.h"
-#include "platform/net/NetworkModule.h"
-#include "platform/net/QtNetworkModule.h"
 #include "platform/services/AnalyticsRouter.h"
 #include "platform/services/BackendClient.h"
 #include "platform/services/CrashReporter.h"
@@ -368,9 +364,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
     int result = 0;
-    platform::pinMediaBackend();
-    platform::MediaModule::install(&platform::qtMediaModule());
-    platform::NetworkModule::install(&platform::qtNetworkModule());
+    bench::useLinkedInSides();
     auto *app = new QApplication(argc, argv); // never destroyed: see the end
     {
         const QString loadBefore = bench::loadAverage();
