@@ -60,7 +60,10 @@ int main(int argc, char **argv)
 
     sample::SampleServer server(options);
     if (!server.start(port)) {
-        std::fprintf(stderr, "quorvane-sample-server: cannot listen on 127.0.0.1:%d\n", port);
+        // Most often a demo already running on that port.
+        std::fprintf(stderr,
+                     "quorvane-sample-server: cannot listen on 127.0.0.1:%d (in use? --port N picks another port)\n",
+                     port);
         return 1;
     }
     const sample::Account account = server.instructor();
