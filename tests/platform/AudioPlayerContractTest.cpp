@@ -12,6 +12,7 @@
 #include "support/Wait.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,6 +32,33 @@ public:
     void knowTrack(const QString &, double) {}
     void knowUndecodable(const QString &) {}
     bool waitFor(const std::function<bool()> &condition) { return testsupport::waitFor(condition); }
+
+    // Runs `action` once a playing player has met the end of its track but not yet told it, as
+    // when the main thread was busy while the track ended: before the first call queued to the
+    // player that comes when its position is at the end.
+    bool beforeTheEndIsTold(AudioPlayer &player, const std::function<void()> &action)
+    {
+        AtTheEnd filter(player, action);
+        player.installEventFilter(&filter);
+        return waitFor([&] { return filter.done; });
+    }
+
+private:
+    struct AtTheEnd : QObject {
+        AtTheEnd(AudioPlayer &player, const std::function<void()> &action) : player(player), action(action) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (!done && event->type() == QEvent::MetaCall && player.isPlaying()
+                && player.currentTime() >= player.duration() - 0.05) {
+                done = true;
+                action();
+            }
+            return false;
+        }
+        AudioPlayer &player;
+        const std::function<void()> &action;
+        bool done = false;
+    };
 };
 
 // The double on virtual time. It decodes nothing, so it is told what the real one finds in a file.
@@ -48,6 +76,16 @@ public:
                 return false;
             m_time.advance(kStepMs);
         }
+        return true;
+    }
+
+    // Its end is told at the very time it comes: the action runs just before.
+    bool beforeTheEndIsTold(AudioPlayer &player, const std::function<void()> &action)
+    {
+        if (!waitFor([&] { return !player.isPlaying() || player.currentTime() >= player.duration() - 0.025; })
+            || !player.isPlaying())
+            return false;
+        action();
         return true;
     }
 
@@ -288,6 +326,48 @@ TYPED_TEST(AudioPlayerContract, TellsTheEndOnceAndThenStartsAgainFromTheBeginnin
     EXPECT_TRUE(player->play());
     EXPECT_TRUE(player->isPlaying());
     EXPECT_LT(player->currentTime(), 0.5);
+    player->stop();
+}
+
+// The main thread may be busy while a track ends: a move made before the player has told that end
+// wins over it, and the track plays on from the place moved to.
+TYPED_TEST(AudioPlayerContract, AMoveMadeBeforeTheEndIsToldPlaysOnFromThere)
+{
+    std::unique_ptr<AudioPlayer> player = this->load(this->trackFile);
+    ASSERT_TRUE(player);
+    Ends ends;
+    this->countEnds(*player, ends);
+    player->setCurrentTime(player->duration() - 0.4);
+    ASSERT_TRUE(player->play());
+
+    ASSERT_TRUE(this->players.beforeTheEndIsTold(*player, [&] { player->setCurrentTime(0.5); }));
+    EXPECT_TRUE(player->isPlaying());
+    ASSERT_TRUE(this->players.waitFor([&] { return player->currentTime() > 0.7; }));
+    EXPECT_LT(player->currentTime(), 1.5);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(ends.count, 0);
+    player->stop();
+}
+
+// A pause right after playing tells where the track stood, also when a move came before: the
+// place moved to counts only until the player has got there.
+TYPED_TEST(AudioPlayerContract, APauseAfterAMoveTellsWhereTheTrackStood)
+{
+    std::unique_ptr<AudioPlayer> player = this->load(this->trackFile);
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->play());
+    player->setCurrentTime(0.3);
+    double from = 0.3;
+    // Rounds: whether the pipeline is still pausing when asked depends on its threads' timing.
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(this->players.waitFor([&] { return player->currentTime() >= from + 0.2; }));
+        const double playedTo = player->currentTime();
+        player->pause();
+        from = player->currentTime();
+        EXPECT_NEAR(from, playedTo, 0.05);
+        ASSERT_TRUE(player->play());
+    }
     player->stop();
 }
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <gst/gst.h>
 #include <mutex>
 
@@ -28,6 +29,10 @@ struct GstAudioPlayer::Link {
     GstAudioPlayer *player = nullptr;
     std::mutex stateMutex; // not the bus's: the bus is told of errors inside a state change
     bool alive = true;
+    // Counted on the main thread before each play and each move; a bus message carries the counts
+    // of when it was posted, since the main thread may handle it only after later calls.
+    std::atomic<quint64> runs{0};
+    std::atomic<quint64> moves{0};
 
     // Holds a share of the link for GStreamer.
     static gpointer share(const std::shared_ptr<Link> &link) { return new std::shared_ptr<Link>(link); }
@@ -61,8 +66,10 @@ struct GstAudioPlayer::Link {
         default:
             return GST_BUS_DROP;
         }
+        Link &link = of(data);
+        const Posted posted{link.runs.load(), link.moves.load()};
         const std::shared_ptr<GstMessage> held(gst_message_ref(message), gst_message_unref);
-        of(data).tell([held](GstAudioPlayer &player) { player.onBusMessage(held.get()); });
+        link.tell([held, posted](GstAudioPlayer &player) { player.onBusMessage(held.get(), posted); });
         // Nobody reads the bus: every message is handled here or not wanted.
         return GST_BUS_DROP;
     }
@@ -151,10 +158,13 @@ GstAudioPlayer::~GstAudioPlayer()
     gst_object_unref(m_playbin);
 }
 
-void GstAudioPlayer::onBusMessage(GstMessage *message)
+void GstAudioPlayer::onBusMessage(GstMessage *message, Posted posted)
 {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ASYNC_DONE:
+        // Prerolled where the last move went: from now on the pipeline tells its own position.
+        if (posted.moves == m_link->moves)
+            m_seekTarget.reset();
         if (!m_loadSettled) {
             gint audioStreams = 0;
             g_object_get(m_playbin, "n-audio", &audioStreams, nullptr);
@@ -168,7 +178,8 @@ void GstAudioPlayer::onBusMessage(GstMessage *message)
         readDuration();
         break;
     case GST_MESSAGE_EOS:
-        if (m_playing) {
+        // An end posted before the last play or move was left behind by it.
+        if (m_playing && posted.runs == m_link->runs) {
             m_playing = false;
             m_atEnd = true;
             gst_element_set_state(m_playbin, GST_STATE_PAUSED);
@@ -213,18 +224,18 @@ void GstAudioPlayer::settleLoad(bool ready)
 
 void GstAudioPlayer::startRun()
 {
-    ++m_run;
+    ++m_link->runs;
 }
 
 void GstAudioPlayer::endReached(bool successfully)
 {
     // Later, from the event loop: dropped when this player dies first, or when it was played or
     // moved again meanwhile.
-    const quint64 run = m_run;
+    const quint64 run = m_link->runs;
     QMetaObject::invokeMethod(
         this,
         [this, run, successfully] {
-            if (run == m_run)
+            if (run == m_link->runs)
                 notifyFinished(successfully);
         },
         Qt::QueuedConnection);
@@ -294,6 +305,7 @@ void GstAudioPlayer::seekTo(double seconds)
 {
     m_atEnd = false;
     m_seekTarget = seconds;
+    ++m_link->moves;
     gst_element_seek_simple(m_playbin, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                             gint64(seconds * GST_SECOND));
 }

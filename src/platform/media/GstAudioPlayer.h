@@ -42,11 +42,16 @@ public:
 
 private:
     struct Link;
+    // How many plays and moves had been asked for when a bus message was posted.
+    struct Posted {
+        quint64 runs = 0;
+        quint64 moves = 0;
+    };
 
     explicit GstAudioPlayer(const QString &path);
     bool startLoading(int timeoutMs);
     // On the main thread, from the event loop.
-    void onBusMessage(GstMessage *message);
+    void onBusMessage(GstMessage *message, Posted posted);
     void readDuration();
     // The decoder's verdict or the time-out: told to the load handler from the event loop.
     void settleLoad(bool ready);
@@ -63,9 +68,8 @@ private:
     double m_duration = 0;
     bool m_playing = false;
     bool m_atEnd = false;
-    // Where a move went, told until the pipeline has prerolled there.
+    // Where the last move went, told until the pipeline has prerolled there.
     std::optional<double> m_seekTarget;
-    quint64 m_run = 0;
 };
 
 } // namespace platform
