@@ -116,6 +116,7 @@ void ClassPlayback::playOrPause()
         emit fileNotFound();
         return;
     }
+    m_timeLeftPending = false;
     emit timeLeftChanged(minutesAndSeconds(track.track_time.value_or(0)));
     // The sound, the notice and the timers follow the load's answer (startLoadedTrack).
     m_player = makePlayer(path);
@@ -226,10 +227,7 @@ void ClassPlayback::playNextTrack()
     sendAnalyticsEventForAudioTermination();
     ++m_index;
     if (m_index >= 0 && m_index < m_tracks.size()) {
-        emit trackChanging();
-        play(m_index);
-        emit trackTextsChanged();
-        startStopwatch();
+        changeToCurrentTrack();
         return;
     }
     // One past the last track: the class has ended and nothing plays any more.
@@ -242,12 +240,19 @@ void ClassPlayback::playPrevTrack()
 {
     sendAnalyticsEventForAudioTermination();
     --m_index;
-    if (m_index >= 0 && m_index < m_tracks.size()) {
-        emit trackChanging();
-        play(m_index);
-        emit trackTextsChanged();
-        startStopwatch();
-    }
+    if (m_index >= 0 && m_index < m_tracks.size())
+        changeToCurrentTrack();
+}
+
+void ClassPlayback::changeToCurrentTrack()
+{
+    emit trackChanging();
+    // The time shown is the track's that was left; the new one's is known once its file loads.
+    m_timeLeftPending = true;
+    emit timeLeftChanged(kTimeNotKnown);
+    play(m_index);
+    emit trackTextsChanged();
+    startStopwatch();
 }
 
 void ClassPlayback::audioPlayerDidFinishPlaying(platform::AudioPlayer &player, bool successfully)
@@ -372,6 +377,8 @@ void ClassPlayback::playerLoaded(platform::AudioPlayer &player, bool ready)
     }
     if (!m_startWhenLoaded) {
         m_firstPlayPending = false; // paused before it was heard: its resume announces it
+        if (m_timeLeftPending)
+            setValueForTimeLeftLabels();
         return;
     }
     startLoadedTrack();
@@ -392,6 +399,8 @@ void ClassPlayback::startLoadedTrack()
     emit showPauseImage();
     emit playbackStarted();
     startLabelTimer();
+    if (m_timeLeftPending)
+        setValueForTimeLeftLabels();
 }
 
 void ClassPlayback::failStart(bool firstPlay)
@@ -437,6 +446,7 @@ void ClassPlayback::setValueForTimeLeftLabels()
         return;
     }
     const double left = m_player->duration() - m_player->currentTime();
+    m_timeLeftPending = false;
     emit timeLeftChanged(minutesAndSeconds(qint64(std::trunc(std::max(0.0, left)))));
     if (left <= kPreloadLeadSeconds)
         preloadNextTrack();

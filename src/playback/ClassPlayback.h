@@ -34,6 +34,8 @@ public:
     // While a track plays its last seconds, the next track's file is loaded, so that the change
     // does not wait for it.
     static constexpr double kPreloadLeadSeconds = 5;
+    // What the remaining-time labels show while the current track's time is not known yet.
+    static inline const QString kTimeNotKnown = QStringLiteral("0:00");
 
     explicit ClassPlayback(QObject *parent = nullptr);
     ~ClassPlayback() override;
@@ -105,8 +107,9 @@ signals:
     void trackChanging();
     // The current track's texts are to be shown again (UpdateAudioTrackData).
     void trackTextsChanged();
-    // The remaining time, as "m:ss": each second while playing, and the track's length at a
-    // first play.
+    // The remaining time, as "m:ss": each second while playing, the track's length at a first
+    // play, and at a change of track kTimeNotKnown until the new track has loaded, then its time
+    // at once.
     void timeLeftChanged(const QString &text);
     // A first play ran: the background picture is blurred again.
     void firstPlayDone();
@@ -138,6 +141,8 @@ private:
     void failFirstPlay();
     // A new player or track could not be played: nothing may go on sounding.
     void failTrackChange();
+    // The index has moved to another track: its texts, its time when known, its start.
+    void changeToCurrentTrack();
     void startLabelTimer();
     void setValueForTimeLeftLabels();
     void endOfClass(const QString &trackNumber);
@@ -154,6 +159,8 @@ private:
     // first play (announced with "TRACK-PLAY-STARTED") rather than a change of track.
     bool m_startWhenLoaded = false;
     bool m_firstPlayPending = false;
+    // The labels show kTimeNotKnown: the current track's time goes up as soon as it is known.
+    bool m_timeLeftPending = false;
     double m_startPos = 0;
     platform::Timer m_labelTimer;
 };

@@ -562,7 +562,7 @@ void QVAudioController::SetUpAudioFooter()
     nowPlaying->startAnimating();
 
     const QFont text = platform::Fonts::light(14);
-    m_footerTimer = whiteLabel(footer, QRect(280, 10, 320, 25), text, Qt::AlignLeft, QStringLiteral("0:00"));
+    m_footerTimer = whiteLabel(footer, QRect(280, 10, 320, 25), text, Qt::AlignLeft, ClassPlayback::kTimeNotKnown);
     m_footerTrackname = whiteLabel(footer, QRect(0, 2, 320, 20), text, Qt::AlignHCenter, QStringLiteral("Track Name"));
     m_footerArtistname =
         whiteLabel(footer, QRect(0, 19, 320, 19), platform::Fonts::light(10), Qt::AlignHCenter, QStringLiteral("Artist"));

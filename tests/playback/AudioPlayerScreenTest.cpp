@@ -439,6 +439,59 @@ TEST_F(AudioPlayerScreenTest, ClosingWhilePlayingLeavesTheFooterThatReopensThePl
     EXPECT_EQ(screen->tblTrackListingTable()->geometry().bottom() + 1, height);
 }
 
+// A change of track while the new file still loads: the remaining time of the track that was left
+// never stands under the new title, in the player or in its footer; "0:00" until the new track's
+// time is known, and that time as soon as its file has loaded, whether it then plays or not.
+TEST_F(AudioPlayerScreenTest, AfterAChangeOfTrackTheTimeLabelsWaitForTheNewTracksTime)
+{
+    constexpr int kLoadMs = 400;
+    const QString notKnown = QStringLiteral("0:00");
+    const QList<Excersises> tracks = downloadTracks(classId, 2);
+    players->setDuration(trackFile(classId, tracks.at(0)), 202);
+    players->setDuration(trackFile(classId, tracks.at(1)), 264);
+    players->setLoadMs(kLoadMs);
+    delegate->showAudioPlayer(classId, 0, tracks);
+    QPointer<QVAudioController> player = controller();
+    ASSERT_TRUE(player);
+    advance(kLoadMs + 5000);
+    ASSERT_EQ(player->TimerLabel()->text(), "3:17");
+    // Closed while playing and brought up again by its footer, which stays on the window below it.
+    player->closeButton()->click();
+    Touch::tap(window.get(), QPoint(160, 540));
+    ASSERT_TRUE(footer());
+    advance(1000);
+    ASSERT_EQ(player->lbl_audiofooterTimer()->text(), "3:16");
+
+    struct Step {
+        const char *name;
+        QPoint tap;
+        int index;
+        QString timeOnceLoaded;
+        bool pausedWhileLoading;
+    };
+    const Step steps[] = {{"next", {220, 100}, 1, "4:24", false},
+                          {"previous", {100, 100}, 0, "3:22", false},
+                          {"next, paused while it loads", {220, 100}, 1, "4:24", true}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        Touch::tap(player->view(), step.tap);
+        if (step.pausedWhileLoading)
+            player->btn_pause_play()->click();
+        const QString title = QStringLiteral("%1.%2").arg(step.index + 1).arg(tracks.at(step.index).name);
+        ASSERT_EQ(player->TracknameLabel()->text(), title);
+        EXPECT_EQ(player->lbl_audiofooterTrackname()->text(), title);
+        EXPECT_EQ(player->TimerLabel()->text(), notKnown);
+        EXPECT_EQ(player->lbl_audiofooterTimer()->text(), notKnown);
+        advance(kLoadMs - 1);
+        EXPECT_EQ(player->TimerLabel()->text(), notKnown);
+        advance(1);
+        EXPECT_EQ(player->TimerLabel()->text(), step.timeOnceLoaded);
+        EXPECT_EQ(player->lbl_audiofooterTimer()->text(), step.timeOnceLoaded);
+        EXPECT_EQ(player->isPlaying(), !step.pausedWhileLoading);
+        advance(3000);
+    }
+}
+
 // The footer lies on the window over every screen, right over the foot of a tutorial's "Ok, Got
 // It" button: while a tutorial shows, whichever came first, the footer gives way to it, so that a
 // finger on the button's lower part takes the next step; once the tutorial has gone, it is back.

@@ -175,6 +175,33 @@ TEST_F(FilmScreenTest, TrackStepsAndTheEndsOfTheClass)
     EXPECT_EQ(videoEvents(), events + 1);
 }
 
+// The film a step starts plays, and its button says so: the pause symbol, and a tap pauses it.
+// The second step leaves a paused film, whose controls were showing the play symbol.
+TEST_F(FilmScreenTest, AFilmStartedByATrackStepShowsThePauseSymbolAndATapPausesIt)
+{
+    const QImage pauseSymbol = platform::filmcontrols::turnedImage(platform::FilmTransport::kPauseImage);
+    const QImage playSymbol = platform::filmcontrols::turnedImage(platform::FilmTransport::kPlayImage);
+    QVVideoPlayerViewController *screen = openPlaying();
+    advance(3000);
+
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "next" : "previous");
+        (forward ? screen->forwardButton() : screen->rewindButton())->click();
+        QPointer<testsupport::FakeFilmPlayer> player = film(screen);
+        ASSERT_TRUE(player);
+        load();
+        advance(2000);
+        ASSERT_TRUE(player->isPlaying());
+        EXPECT_EQ(screen->playAndPauseButton()->image(), pauseSymbol);
+        EXPECT_EQ(screen->playPauseImageName(), platform::FilmTransport::kPauseImage);
+        EXPECT_TRUE(screen->isMoviePlaying());
+
+        screen->playAndPauseButton()->click();
+        EXPECT_FALSE(player->isPlaying()) << "a tap pauses the film that plays";
+        EXPECT_EQ(screen->playAndPauseButton()->image(), playSymbol);
+    }
+}
+
 TEST_F(FilmScreenTest, TheEndOfAFilmStopsOnItAndPlayStartsItAgain)
 {
     QVVideoPlayerViewController *screen = openPlaying();

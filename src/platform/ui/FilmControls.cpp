@@ -194,6 +194,12 @@ void FilmTransport::setImage(const QString &name)
         m_playPause->setImage(filmcontrols::turnedImage(name));
 }
 
+void FilmTransport::setPlaying(bool playing)
+{
+    setImage(playing ? kPauseImage : kPlayImage);
+    m_playing = playing;
+}
+
 void FilmTransport::showDuration(double seconds)
 {
     if (!m_slider)

@@ -122,8 +122,8 @@ public:
     void setTimeLabel(QLabel *label) { m_timeLabel = label; }
 
     bool isPlaying() const { return m_playing; }
-    // The film was asked to play, without the controls' doing.
-    void setPlaying(bool playing) { m_playing = playing; }
+    // The film was asked to play (or not) without the controls' doing: they show it.
+    void setPlaying(bool playing);
     QString imageName() const { return m_image; }
     void setImage(const QString &name);
     const Timer &timer() const { return m_timer; }
