@@ -9,6 +9,7 @@
 #include "library/TrackFiles.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/TextField.h"
 #include "signin/QVLoginViewController.h"
 #include "support/MemoryKeychain.h"
@@ -203,4 +204,39 @@ TEST_F(SignOutTest, SignOutEndsWhenTheKeychainAnswersTheTokensRemovalEvenAFailed
     EXPECT_EQ(analytics->calls().size(), events + 1);
     EXPECT_EQ(analytics->calls().last().name, QStringLiteral("SIGNOUT"));
     EXPECT_EQ(keychain->stringForKey(QStringLiteral("token")), std::nullopt);
+}
+
+// A keychain that never answers the token's removal holds the member on the settings screen only
+// for as long as start-up waits for its reads; sign-out then ends as after a failed removal: the
+// member stays recorded as signed out. An answer that comes after that changes nothing more.
+TEST_F(SignOutTest, SignOutGoesOnWithoutTheKeychainsAnswerAfterABoundedWait)
+{
+    QPointer<QVSettingsViewController> settings = new QVSettingsViewController;
+    navigation->push(settings, false);
+    const qsizetype events = analytics->calls().size();
+    keychain->setAnswersHeld(true);
+    QTest::mouseClick(settings->signOutButton(), Qt::LeftButton);
+
+    advance(platform::Keychain::kAnswerTimeoutMs - 1);
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    EXPECT_EQ(navigation->topViewController(), settings.data());
+    EXPECT_EQ(analytics->calls().size(), events);
+
+    advance(1);
+    ASSERT_TRUE(testsupport::waitFor([&] { return top<QVWelcomeViewController>() != nullptr; }));
+    QPointer<QVWelcomeViewController> welcome = top<QVWelcomeViewController>();
+    EXPECT_EQ(navigation->viewControllers().size(), 1);
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    ASSERT_EQ(analytics->calls().size(), events + 1);
+    EXPECT_EQ(analytics->calls().last().name, QStringLiteral("SIGNOUT"));
+    EXPECT_TRUE(platform::UserDefaults::shared().boolForKey(qv::preferenceKey::SignedOut));
+
+    // The removal's own answer, late as it is, still ends the record once the token is gone.
+    keychain->setAnswersHeld(false);
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    EXPECT_FALSE(platform::UserDefaults::shared().boolForKey(qv::preferenceKey::SignedOut));
+    advance(platform::Keychain::kAnswerTimeoutMs);
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    EXPECT_EQ(navigation->viewControllers(), QList<platform::ViewController *>{welcome.data()});
+    EXPECT_EQ(analytics->calls().size(), events + 1);
 }

@@ -8,6 +8,7 @@
 #include "support/FixedDeviceProfile.h"
 #include "platform/foundation/Log.h"
 #include "support/MemoryKeychain.h"
+#include "support/MemoryUserDefaults.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/HttpClient.h"
 #include "support/RecordingDeviceIdentifier.h"
@@ -143,6 +144,7 @@ protected:
         platform::CrashReporter::install(nullptr);
         platform::DeviceProfile::install(nullptr);
         platform::DeviceIdentifier::install(nullptr);
+        platform::UserDefaults::install(nullptr);
         platform::Animator::install(nullptr); // the real one goes while the application still runs
     }
 
@@ -434,6 +436,90 @@ TEST_F(QVAPIMapperTest, FailedTokenSignInStillLetsStartUpGoOn)
             EXPECT_EQ(alerts()[0].message, c.alert->message);
         }
     }
+}
+
+// ---- sign-out
+
+// A sign-in's token write that the keychain has not answered yet when the member signs out: in
+// whichever order the two answers come, only the removal's own success ends the signed-out
+// record, so that a removal that fails, or never lands, leaves no token for the next start to
+// sign in with. A sign-in after the sign-out ends it too.
+TEST_F(QVAPIMapperTest, ATokenWriteAnsweredAfterASignOutLeavesTheMemberSignedOut)
+{
+    enum Order { RemovalFirst, RemovalLast, RemovalNever };
+    struct Case {
+        const char *name;
+        bool removalStored;
+        Order order;
+    };
+    const Case cases[] = {
+        {"the removal fails and is answered first", false, RemovalFirst},
+        {"the removal fails and is answered last", false, RemovalLast},
+        {"the program ends before the removal lands", false, RemovalNever},
+        {"the removal is stored and answered first", true, RemovalFirst},
+        {"the removal is stored and answered last", true, RemovalLast},
+    };
+    auto signedOut = [] { return platform::UserDefaults::shared().boolForKey(qv::preferenceKey::SignedOut); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::UserDefaults::install(std::make_unique<platform::MemoryUserDefaults>());
+        platform::Keychain::install(std::make_unique<platform::MemoryKeychain>());
+        recorder->posted.clear();
+        keychain().setAnswersHeld(true);
+        signIn();
+        ASSERT_TRUE(settle(qv::notification::LoginViewController));
+        ASSERT_EQ(keychain().heldAnswerCount(), 1) << "the token's write";
+
+        keychain().setFailing(!c.removalStored);
+        QObject context;
+        bool ended = false;
+        QVAPIMapper::endSession(&context, [&] { ended = true; });
+        ASSERT_EQ(keychain().heldAnswerCount(), 2);
+        EXPECT_TRUE(signedOut());
+        switch (c.order) {
+        case RemovalFirst:
+            keychain().letHeldAnswerGo(1);
+            keychain().letHeldAnswerGo(0);
+            break;
+        case RemovalLast:
+            keychain().letHeldAnswerGo(0);
+            keychain().letHeldAnswerGo(0);
+            break;
+        case RemovalNever:
+            keychain().letHeldAnswerGo(0);
+            break;
+        }
+        ASSERT_TRUE(runPostedEvents());
+        EXPECT_EQ(ended, c.order != RemovalNever);
+        EXPECT_EQ(signedOut(), !c.removalStored);
+
+        // The next start finds the token only where the removal did not land, and does not use it.
+        keychain().setFailing(false);
+        keychain().setAnswersHeld(false);
+        keychain().reopen();
+        EXPECT_EQ(keychain().stringForKey(QStringLiteral("token")).has_value(), !c.removalStored);
+        EXPECT_EQ(api->storedSessionToken(), std::nullopt);
+    }
+
+    // The member signs in again after a removal that failed: the new session's token replaces the
+    // one left behind, and its write ends the record.
+    const sample::Account member = server->instructor();
+    platform::UserDefaults::install(std::make_unique<platform::MemoryUserDefaults>());
+    platform::Keychain::install(std::make_unique<platform::MemoryKeychain>(QHash<QString, QString>{{"token", "old"}}));
+    keychain().setFailing(true);
+    QObject context;
+    bool ended = false;
+    QVAPIMapper::endSession(&context, [&] { ended = true; });
+    ASSERT_TRUE(waitFor([&] { return ended; }));
+    EXPECT_TRUE(signedOut());
+    keychain().setFailing(false);
+    recorder->posted.clear();
+    signIn();
+    ASSERT_TRUE(settle(qv::notification::LoginViewController));
+    ASSERT_TRUE(runPostedEvents());
+    EXPECT_FALSE(signedOut());
+    keychain().reopen();
+    EXPECT_EQ(api->storedSessionToken(), member.token);
 }
 
 // ---- password reset and sign-up

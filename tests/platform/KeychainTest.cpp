@@ -3,6 +3,7 @@
 #include "platform/foundation/SecretServiceKeychain.h"
 #include "support/Wait.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -101,6 +102,46 @@ TEST_F(SecretServiceKeychainTest, ValuesSetBeforeTheStartUpReadsAnswerWinOverThe
     EXPECT_EQ(reopened.stringForKey("email"), "new@example.com");
     EXPECT_TRUE(reopened.setString("email", std::nullopt));
     ASSERT_TRUE(reopened.waitForPendingWrites(10000));
+}
+
+// The keychain in use is never destroyed (main() returns after the event loop with it still in
+// place): writes still on their way when the application quits are waited for, so that the next
+// start finds what a sign-in stored and what a sign-out removed.
+TEST_F(SecretServiceKeychainTest, WritesStillOnTheirWayWhenTheApplicationQuitsReachStorage)
+{
+    // The child that quits runs this test again from its start: it takes this run's service.
+    const char *const inheritedService = "QV_TEST_QUITTING_KEYCHAIN_SERVICE";
+    const QString service = qEnvironmentVariable(inheritedService, this->service);
+    qputenv(inheritedService, service.toUtf8());
+    {
+        SecretServiceKeychain earlier(service, keys);
+        ASSERT_TRUE(earlier.setString("token", QString("signed-out-token")));
+        ASSERT_TRUE(earlier.waitForPendingWrites(testsupport::kWaitTimeoutMs)) << earlier.lastError().toStdString();
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Keychain::install(std::make_unique<SecretServiceKeychain>(service, keys));
+            Keychain &keychain = Keychain::shared();
+            QObject context;
+            keychain.storeString("token", std::nullopt, &context, [](bool) {});
+            keychain.setString("email", QString("member@example.com"));
+            keychain.setString("fname", QString("Pat"));
+            // The window is closed at once.
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            QCoreApplication::exec();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    qunsetenv(inheritedService);
+    SecretServiceKeychain reopened(service, keys);
+    EXPECT_EQ(reopened.stringForKey("token"), std::nullopt);
+    EXPECT_EQ(reopened.stringForKey("email"), "member@example.com");
+    EXPECT_EQ(reopened.stringForKey("fname"), "Pat");
+    EXPECT_TRUE(reopened.setString("token", std::nullopt));
+    EXPECT_TRUE(reopened.setString("email", std::nullopt));
+    EXPECT_TRUE(reopened.setString("fname", std::nullopt));
+    ASSERT_TRUE(reopened.waitForPendingWrites(testsupport::kWaitTimeoutMs));
 }
 
 TEST(SecretServiceKeychainFailure, AnUnreachableSecretServiceIsReportedNeverReplacedByPlainText)

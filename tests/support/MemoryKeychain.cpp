@@ -72,6 +72,21 @@ void MemoryKeychain::setAnswersHeld(bool held)
         answer(waiting.context, std::move(waiting.done), waiting.stored);
 }
 
+int MemoryKeychain::heldAnswerCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_heldAnswers.size());
+}
+
+void MemoryKeychain::letHeldAnswerGo(int index)
+{
+    QMutexLocker lock(&m_mutex);
+    Q_ASSERT(index >= 0 && index < m_heldAnswers.size());
+    Answer waiting = m_heldAnswers.takeAt(index);
+    lock.unlock();
+    answer(waiting.context, std::move(waiting.done), waiting.stored);
+}
+
 QHash<QString, QString> MemoryKeychain::values() const
 {
     QMutexLocker lock(&m_mutex);

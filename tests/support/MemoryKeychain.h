@@ -12,7 +12,8 @@ namespace platform {
 // Test double: keychain in memory, with a storage behind it that the next start reads
 // (reopen()). setFailing(true) makes writes behave as when the Secret Service refuses them: the
 // value is kept for this run only, setString and storeString answer false and writeFailed() is
-// emitted. While setAnswersHeld(true), storeString's answers wait; they go when it is set back.
+// emitted. While setAnswersHeld(true), storeString's answers wait; they go when it is set back,
+// or one by one (letHeldAnswerGo), in any order, as a keychain that answers out of turn would.
 class MemoryKeychain : public Keychain {
     Q_OBJECT
 public:
@@ -27,6 +28,10 @@ public:
 
     void setFailing(bool failing);
     void setAnswersHeld(bool held);
+    // The answers held back so far, in the order of their writes.
+    int heldAnswerCount() const;
+    // Lets the held answer at `index` go (on a later turn, as any answer); the others stay held.
+    void letHeldAnswerGo(int index);
     // The values of this run.
     QHash<QString, QString> values() const;
     // As at the next start: the values become those that reached storage.

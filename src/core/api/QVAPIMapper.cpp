@@ -9,6 +9,7 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Scheduler.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/CrashReporter.h"
@@ -84,16 +85,21 @@ void setSignedOut(bool signedOut)
     defaults.synchronize();
 }
 
+// Sign-outs so far in this run (main thread only). A token write queued before the latest one
+// says nothing of the token that sign-out left: its answer must not end the sign-out's record.
+quint64 g_signOuts = 0;
+
 // Stores the session token, or removes it; once that has reached the keychain, a sign-out's
-// record is over (the token it left is gone, or a new session replaced it).
+// record is over (the token it left is gone, or a new session replaced it), unless another
+// sign-out came after this write was queued.
 void storeToken(QObject *context, const std::optional<QString> &token, std::function<void(bool stored)> then = {})
 {
     platform::Keychain::shared().storeString(qv::sessionKey::Token, token, context,
-                                             [then = std::move(then)](bool stored) {
-                                                 if (stored)
-                                                     setSignedOut(false);
-                                                 else
+                                             [signOuts = g_signOuts, then = std::move(then)](bool stored) {
+                                                 if (!stored)
                                                      logKeychainFailure(qv::sessionKey::Token);
+                                                 else if (signOuts == g_signOuts)
+                                                     setSignedOut(false);
                                                  if (then)
                                                      then(stored);
                                              });
@@ -181,9 +187,21 @@ void QVAPIMapper::endSession(QObject *context, std::function<void()> done)
     // Recorded before the removal and cleared only once it has succeeded: should it fail, or the
     // application end first, the next start does not use the token that stayed.
     setSignedOut(true);
-    storeToken(context, std::nullopt, [done = std::move(done)](bool) {
-        if (done)
-            done();
+    ++g_signOuts;
+    // Whichever comes first, the keychain's answer or the end of the wait, goes on; the other
+    // finds nothing left to do.
+    auto pending = std::make_shared<std::function<void()>>(std::move(done));
+    auto finish = [pending] {
+        if (std::function<void()> then = std::exchange(*pending, {}))
+            then();
+    };
+    storeToken(context, std::nullopt, [finish](bool) { finish(); });
+    // A keychain that does not answer must not hold the member for good: past the wait, sign-out
+    // goes on as after a failed removal (the record stays until the removal lands).
+    platform::Scheduler::shared().after(platform::Keychain::kAnswerTimeoutMs, context, [pending, finish] {
+        if (*pending)
+            QV_LOG("The keychain has not answered the token's removal in time: signed out without it");
+        finish();
     });
 }
 

@@ -83,9 +83,11 @@ public:
     // request (sign-out).
     void clearSessionHeaders();
     // Sign-out's end of the stored session: the crash reporter forgets the member and the token
-    // is removed from the keychain. `done` runs once the keychain has answered (never within this
-    // call), unless `context` is gone first. Should the removal fail, the member stays recorded
-    // as signed out, so that no later start signs in with the token left in the keychain.
+    // is removed from the keychain. `done` runs once, when the keychain has answered or after
+    // Keychain::kAnswerTimeoutMs without an answer (never within this call), unless `context` is
+    // gone first. Until the removal itself is answered as stored, the member stays recorded as
+    // signed out (a token write queued before this call does not end that), so that no later
+    // start signs in with a token left in the keychain.
     static void endSession(QObject *context, std::function<void()> done);
     // The session token a start signs in with: none when there is none, it is empty, or a
     // sign-out could not remove it (its removal is then tried again).

@@ -1,7 +1,10 @@
 #include "platform/foundation/Keychain.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/SecretServiceKeychain.h"
 #include "platform/foundation/ServiceSlot.h"
+
+#include <QCoreApplication>
 
 namespace platform {
 
@@ -13,7 +16,21 @@ ServiceSlot<Keychain> &slot()
     });
     return *s;
 }
+// The keychain in use is never destroyed (nor is its slot), so writes still on their way when the
+// application quits would go with the process: quitting waits for them, for a while.
+void waitForWritesAtQuit()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] {
+        Keychain *keychain = slot().current();
+        if (keychain && !keychain->waitForPendingWrites(Keychain::kQuitWaitMs))
+            QV_LOG("keychain writes still pending at quit were given up");
+    });
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(waitForWritesAtQuit)
 
 Keychain &Keychain::shared()
 {

@@ -15,6 +15,12 @@ class Keychain : public QObject {
 public:
     ~Keychain() override = default;
 
+    // How long the application waits for the keychain's answers (the start-up reads, a
+    // sign-out's removal of the token) before it goes on without them.
+    static constexpr int kAnswerTimeoutMs = 10000;
+    // How long quitting waits for writes still on their way to storage.
+    static constexpr int kQuitWaitMs = 3000;
+
     static Keychain &shared();
     // Replaces the shared instance; nullptr goes back to the real one (made on next use).
     static void install(std::unique_ptr<Keychain> keychain);

@@ -13,7 +13,7 @@ namespace platform {
 
 namespace {
 // Start-up must not hang on a Secret Service that never answers.
-constexpr int kReadTimeoutMs = 10000;
+constexpr int kReadTimeoutMs = Keychain::kAnswerTimeoutMs;
 } // namespace
 
 SecretServiceKeychain::SecretServiceKeychain(const QString &service, const QStringList &keys, QObject *parent)
@@ -25,7 +25,7 @@ SecretServiceKeychain::SecretServiceKeychain(const QString &service, const QStri
 
 SecretServiceKeychain::~SecretServiceKeychain()
 {
-    if (QCoreApplication::instance() && !waitForPendingWrites(5000))
+    if (QCoreApplication::instance() && !waitForPendingWrites(kQuitWaitMs))
         QV_LOG("keychain closed with writes still pending");
 }
 

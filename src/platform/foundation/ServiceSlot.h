@@ -34,6 +34,13 @@ public:
         return *m_instance;
     }
 
+    // The instance in use, or nullptr when none has been made or installed yet.
+    T *current()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_instance.get();
+    }
+
     void install(std::unique_ptr<T> instance)
     {
         std::unique_ptr<T> old;
