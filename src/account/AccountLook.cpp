@@ -89,11 +89,15 @@ QLabel *AccountLook::title(QWidget *header, const QString &text, QPoint origin, 
 QLabel *AccountLook::label(QWidget *parent, const QRect &frame, const QString &text, int fontSize,
                            const QColor &color, int lines)
 {
-    auto *label = new platform::Label(frame, text);
+    auto *label = new platform::Label(frame, QString());
     label->setFont(platform::Fonts::light(fontSize));
     label->setTextColor(color);
     label->setAlignment(Qt::AlignCenter);
     label->setNumberOfLines(lines);
+    if (lines == 1)
+        platform::setElidedText(label, text);
+    else
+        label->setText(text);
     platform::addSubview(parent, label);
     return label;
 }

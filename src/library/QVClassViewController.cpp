@@ -22,6 +22,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageAssets.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -181,7 +182,7 @@ void QVClassViewController::setClassInformationOnTop()
     if (found.isEmpty())
         return;
     const Classes &aClass = found.first();
-    m_top.classType->setText(aClass.name);
+    platform::setElidedText(m_top.classType, aClass.name);
     m_top.titleName->setText(
         QStringLiteral("%1 Songs - %2").arg(aClass.tracks_count.value_or(0)).arg(minutesAndSeconds(aClass.total_time)));
 }
@@ -557,8 +558,8 @@ platform::TableCell *QVClassViewController::cellForRowAtIndexPath(int row, platf
     if (!cell)
         cell = new QVCustomClassCell(QVCustomClassCell::kReuseIdentifier);
     const Excersises &track = m_arrayTracks.at(row);
-    cell->lbl_TrackTitle()->setText(track.name);
-    cell->lbl_TrackSubTitle()->setText(track.track_title);
+    platform::setElidedText(cell->lbl_TrackTitle(), track.name);
+    platform::setElidedText(cell->lbl_TrackSubTitle(), track.track_title);
     cell->lbl_TrackCount()->setText(QString::number(row + 1));
     cell->lbl_TrackDuration()->setText(minutesAndSeconds(track.track_time));
     if (isClassComplete())

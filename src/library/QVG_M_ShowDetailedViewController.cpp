@@ -40,7 +40,7 @@ QLabel *makeLabel(const QRect &frame, const QFont &font, const QColor &color, QW
 void setOneLine(QLabel *label, const QString &text)
 {
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setText(QFontMetrics(label->font()).elidedText(text.simplified(), Qt::ElideRight, label->width()));
+    platform::setElidedText(label, text.simplified());
 }
 
 // The dot drawn dimmed, as a disabled button draws its image.

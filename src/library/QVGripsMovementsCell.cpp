@@ -36,7 +36,7 @@ QVGripsMovementsCell::QVGripsMovementsCell(QWidget *parent)
 
 void QVGripsMovementsCell::fill(const QString &name, const QString &description)
 {
-    m_name->setText(QFontMetrics(m_name->font()).elidedText(name, Qt::ElideRight, m_name->width()));
+    platform::setElidedText(m_name, name);
     m_description->setText(twoLines(description, m_description->font(), m_description->width()));
     thumbnailAddress.clear();
     m_thumbnail->hide();

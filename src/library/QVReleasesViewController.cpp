@@ -24,6 +24,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageAssets.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
@@ -258,7 +259,7 @@ void QVReleasesViewController::setHeading(const QString &name)
            && QFontMetrics(font).horizontalAdvance(name) > m_labelHeading->width())
         font.setPixelSize(font.pixelSize() - 2);
     m_labelHeading->setFont(font);
-    m_labelHeading->setText(name);
+    platform::setElidedText(m_labelHeading, name);
 }
 
 void QVReleasesViewController::refreshView(QObject *)
@@ -350,8 +351,8 @@ platform::TableCell *QVReleasesViewController::cellForRow(int row, platform::Tab
 
     const Classes &aClass = m_sortedReleases.at(row);
     fillThumbnail(cell, aClass);
-    cell->_lbl_heading->setText(aClass.name);
-    cell->_lbl_date->setText(detailText(aClass));
+    platform::setElidedText(cell->_lbl_heading, aClass.name);
+    platform::setElidedText(cell->_lbl_date, detailText(aClass));
 
     cell->_imageViewStatus->show();
     cell->vw_OverLayView->setVisible(!totalNumberOfTracks(aClass.id.toLongLong()));

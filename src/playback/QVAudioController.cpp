@@ -278,14 +278,10 @@ void QVAudioController::UpdateAudioTrackData()
         return;
     }
     const QString numbered = m_playback.numberedTrackName();
-    if (m_classnameLabel)
-        m_classnameLabel->setText(track->track_title);
-    if (m_tracknameLabel)
-        m_tracknameLabel->setText(numbered);
-    if (m_footerTrackname)
-        m_footerTrackname->setText(numbered);
-    if (m_footerArtistname)
-        m_footerArtistname->setText(track->track_title);
+    platform::setElidedText(m_classnameLabel, track->track_title);
+    platform::setElidedText(m_tracknameLabel, numbered);
+    platform::setElidedText(m_footerTrackname, numbered);
+    platform::setElidedText(m_footerArtistname, track->track_title);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -45,11 +45,11 @@ QVRoutineCell::QVRoutineCell(QWidget *parent)
 void QVRoutineCell::fill(const Steps &step)
 {
     m_musicTime->setText(musicTimeText(step.music_time.value_or(0)));
-    m_songStructure->setText(step.song_structure);
-    m_musicCue->setText(step.music_cue);
-    m_reps->setText(step.reps);
-    m_exercise->setText(step.exercise);
-    m_count->setText(step.count);
+    platform::setElidedText(m_songStructure, step.song_structure);
+    platform::setElidedText(m_musicCue, step.music_cue);
+    platform::setElidedText(m_reps, step.reps);
+    platform::setElidedText(m_exercise, step.exercise);
+    platform::setElidedText(m_count, step.count);
     const bool blockEnd = endsBlock(step);
     m_blockEnd->setVisible(blockEnd);
     m_separator->setVisible(!blockEnd);

@@ -201,9 +201,9 @@ void QVRoutineViewController::loadTrack(qint64 trackId)
     const std::optional<Excersises> track = storedTrack(trackId);
     m_steps = track ? stepsOfTrack(trackId) : QList<Steps>();
     if (m_className)
-        m_className->setText(track ? track->name : QString());
+        platform::setElidedText(m_className, track ? track->name : QString());
     if (m_trackName)
-        m_trackName->setText(track ? track->track_title : QString());
+        platform::setElidedText(m_trackName, track ? track->track_title : QString());
     if (m_table)
         m_table->reloadData();
 }

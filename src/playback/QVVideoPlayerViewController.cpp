@@ -20,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageAssets.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableCell.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ValueSlider.h"
@@ -172,10 +173,8 @@ void QVVideoPlayerViewController::setUpMoviePlayerWithURL(const QUrl &, qint64 c
 
 void QVVideoPlayerViewController::setCaption(const QString &caption)
 {
-    if (m_titleLabel)
-        m_titleLabel->setText(caption);
-    if (m_caption)
-        m_caption->setText(caption);
+    platform::setElidedText(m_titleLabel, caption);
+    platform::setElidedText(m_caption, caption);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -282,7 +281,7 @@ void QVVideoPlayerViewController::buildBlocksMenu(QWidget *root)
         if (!cell)
             cell = new BlockCell(c + 64, tall);
         const Blocks &block = m_arrayBlocks.at(row);
-        cell->name->setText(block.name);
+        platform::setElidedText(cell->name, block.name);
         cell->time->setText(minutesAndSeconds(int(block.time.value_or(0))));
         return cell;
     };

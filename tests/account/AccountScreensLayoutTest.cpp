@@ -24,6 +24,11 @@ struct Shape {
     const char *version;
 };
 
+void PrintTo(const Shape &shape, std::ostream *out)
+{
+    *out << QStringLiteral("h%1_v%2").arg(shape.height).arg(QString::fromLatin1(shape.version).remove('.')).toStdString();
+}
+
 class AccountScreensLayoutTest : public AccountScreenFixture, public ::testing::WithParamInterface<Shape> {
 protected:
     void SetUp() override
@@ -164,7 +169,4 @@ TEST_P(AccountScreensLayoutTest, FramesTextsAndColours)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, AccountScreensLayoutTest,
                          ::testing::Values(Shape{480, "7.0"}, Shape{568, "7.0"}, Shape{480, "6.1"}),
-                         [](const ::testing::TestParamInfo<Shape> &info) {
-                             return QStringLiteral("h%1_v%2").arg(info.param.height).arg(
-                                 QString::fromLatin1(info.param.version).remove('.')).toStdString();
-                         });
+                         ::testing::PrintToStringParamName());

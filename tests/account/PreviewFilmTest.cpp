@@ -413,6 +413,11 @@ struct LayoutCase {
     QRect time;
 };
 
+void PrintTo(const LayoutCase &c, std::ostream *out)
+{
+    *out << c.height << (c.route ? "WithRoute" : "");
+}
+
 class PreviewFilmLayoutTest : public PreviewFilmTest, public ::testing::WithParamInterface<LayoutCase> {
 protected:
     void TearDown() override
@@ -457,9 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{480, false, QRect(-148, 436 - 200, 340, 23), QRect(-18, 410, 80, 50)},
                       LayoutCase{568, true, QRect(-161, 524 - 270, 370, 23), QRect(-9, 435, 60, 50)},
                       LayoutCase{480, true, QRect(-128, 436 - 230, 300, 23), QRect(-9, 355, 60, 50)}),
-    [](const ::testing::TestParamInfo<LayoutCase> &info) {
-        return std::to_string(info.param.height) + (info.param.route ? "WithRoute" : "");
-    });
+    ::testing::PrintToStringParamName());
 
 // The route button's menu sends the film's sound to the output chosen.
 class PreviewFilmRouteTest : public PreviewFilmTest {

@@ -4,9 +4,11 @@
 #include "account/QVSettingsViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/NavigationController.h"
+#include "support/OneLineText.h"
 
 #include <QLabel>
 #include <algorithm>
+#include <memory>
 
 using namespace shelltest;
 
@@ -61,5 +63,20 @@ TEST_F(SettingsScreenTest, ShowsTheKeychainNamesAndTheVersion)
     EXPECT_EQ(bare->emailLabel()->text(), QString());
     delete bare;
 }
+
+// The member's name and address, as the sign-in stored them, keep to their one-line frames.
+class SettingsTextTest : public SettingsScreenTest, public ::testing::WithParamInterface<testsupport::OneLineCase> {};
+
+TEST_P(SettingsTextTest, TheNameAndAddressKeepToTheirFrames)
+{
+    const QString text = GetParam().value();
+    keychain->setString(QStringLiteral("fname"), text);
+    keychain->setString(QStringLiteral("email"), text);
+    std::unique_ptr<QVSettingsViewController> settings(new QVSettingsViewController);
+    testsupport::expectOneLine(settings->firstNameLabel(), text, GetParam(), "first name");
+    testsupport::expectOneLine(settings->emailLabel(), text, GetParam(), "e-mail address");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SettingsTextTest, testsupport::oneLineCases(), ::testing::PrintToStringParamName());
 
 } // namespace

@@ -13,6 +13,11 @@ struct OpenCase {
     bool opens;
 };
 
+void PrintTo(const OpenCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class AnswerReaderOpenTest : public ::testing::TestWithParam<OpenCase> {};
 
 TEST_P(AnswerReaderOpenTest, OpensOnlyOneWholeObject)
@@ -33,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"trailingObject", R"({"a": 1} {})", false},
                       OpenCase{"trailingWord", R"({"a": 1} x)", false},
                       OpenCase{"invalidUtf8UnderAnyKey", "{\"x\": \"\xc0\x80\"}", false}),
-    [](const ::testing::TestParamInfo<OpenCase> &info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 // What read() makes of one element of a list: its kind and value, or "throws".
 std::string readOne(const char *token)
@@ -80,6 +85,11 @@ struct ReadCase {
     const char *expected;
 };
 
+void PrintTo(const ReadCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class AnswerReaderReadTest : public ::testing::TestWithParam<ReadCase> {};
 
 // A value spelled well that cannot be held costs only itself; a malformed one fails the answer.
@@ -113,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"shortEscape", R"("\u12")", "throws"},
                       ReadCase{"unknownEscape", R"("\x")", "throws"},
                       ReadCase{"brokenLiteral", "nul", "throws"}),
-    [](const ::testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(AnswerReader, FindsContentByKeyPathWhereTheLastOfAKeyHolds)
 {

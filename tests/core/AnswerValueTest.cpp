@@ -1,5 +1,6 @@
 // How a value of an answer becomes a column's value: texts, numbers, ids and dates.
 #include "core/api/AnswerValue.h"
+#include "support/CaseNames.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,6 +41,11 @@ struct ConversionCase {
     Type type;
     const char *expected;
 };
+
+void PrintTo(const ConversionCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class AnswerValueConversionTest : public ::testing::TestWithParam<ConversionCase> {};
 
@@ -90,12 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"dateFromSeconds", integer(1399360089), Type::Date, "int 1399360089000"},
         ConversionCase{"dateOutOfRange", number(1e300), Type::Date, "missing"},
         ConversionCase{"dateFromTrue", boolean(true), Type::Date, "missing"}),
-    [](const ::testing::TestParamInfo<ConversionCase> &info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 struct DateCase {
     const char *text;
     qint64 expectedMsecs; // -1: no value
 };
+
+void PrintTo(const DateCase &c, std::ostream *out)
+{
+    *out << testsupport::identifier(c.text);
+}
 
 class AnswerValueDateTest : public ::testing::TestWithParam<DateCase> {};
 
@@ -126,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, AnswerValueDateTest,
                                            DateCase{"2014-02-30T07:08:09Z", -1},
                                            DateCase{"2014-05-06T25:08:09Z", -1},
                                            DateCase{"yesterday", -1},
-                                           DateCase{"2014-05-06T07:08:09+99", -1}));
+                                           DateCase{"2014-05-06T07:08:09+99", -1}),
+                         ::testing::PrintToStringParamName());
 
 // The sign-in's member id is read with QJsonDocument, by the same rules as the mapper's ids.
 TEST(AnswerValue, IdOfAJsonDocumentsValueFollowsTheMappersRules)

@@ -430,6 +430,11 @@ struct PartsCase {
     std::vector<QByteArray> answers; // the classes of programme 4, then of programme 5
 };
 
+void PrintTo(const PartsCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class ObjectMapperPartsTest : public ObjectMapperTest, public ::testing::WithParamInterface<PartsCase> {};
 
 // Every row of the content tables, in key order.
@@ -516,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
         PartsCase{"classesWithoutIdsOrTracks",
                   {list({aClass(1, "{}"), "{\"name\": \"no id\"}"}), list({aClass(1, "{}"), aClass(2, "")}),
                    list({aClass(1, "{}")})}}),
-    [](const ::testing::TestParamInfo<PartsCase> &info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 // A class passed over is not written at all: a change made behind the mapper's back stays.
 TEST_F(ObjectMapperTest, AnUnchangedClassIsPassedOverUntilTheStoreIsWrittenOtherwise)
@@ -671,6 +676,11 @@ struct AnswerCase {
     int tracks = 0;
 };
 
+void PrintTo(const AnswerCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class ObjectMapperAnswerTest : public ObjectMapperTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(ObjectMapperAnswerTest, NoAnswerBreaksTheMapper)
@@ -785,7 +795,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"trailingGarbage", kGood + " {}", 200, false, 0, 0},
         AnswerCase{"twoDocuments", kGood + kGood, 200, false, 0, 0},
         AnswerCase{"badLiteral", R"({"releases": [{"id": 4, "name": nul}]})", 200, false, 0, 0}),
-    [](const ::testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 } // namespace
 
@@ -799,6 +809,11 @@ struct ContentsCase {
     int items;  // Grips or Movements afterwards
     int photos; // GripPhotos or MovementPhotos afterwards
 };
+
+void PrintTo(const ContentsCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class ObjectMapperContentsAnswerTest : public ObjectMapperTest, public ::testing::WithParamInterface<ContentsCase> {};
 
@@ -829,6 +844,6 @@ INSTANTIATE_TEST_SUITE_P(
         ContentsCase{"wrongIdentificationKey", "movement", R"({"content": [{"movement_id": 3}]})", true, 0, 0},
         ContentsCase{"contentAsText", "grip", R"({"content": "none"})", false, 0, 0},
         ContentsCase{"releasesInsteadOfContent", "grip", R"({"releases": [{"id": 4}]})", false, 0, 0}),
-    [](const ::testing::TestParamInfo<ContentsCase> &info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 } // namespace

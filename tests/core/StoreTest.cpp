@@ -65,9 +65,17 @@ TEST_F(StoreTest, EmptyFileIsMigratedInPlace)
 }
 
 // Writes a good store with one programme, then damages it as `damage` says.
-using Damage = void (*)(const QString &path);
+struct DamageCase {
+    const char *name;
+    void (*damage)(const QString &path);
+};
 
-class DamagedStoreTest : public StoreTest, public ::testing::WithParamInterface<std::pair<const char *, Damage>> {};
+void PrintTo(const DamageCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class DamagedStoreTest : public StoreTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedStoreTest, IsMovedAsideAndANewStoreCreated)
 {
@@ -76,7 +84,7 @@ TEST_P(DamagedStoreTest, IsMovedAsideAndANewStoreCreated)
         program.program_id = QStringLiteral("4");
         ASSERT_TRUE(open()->save(program));
     }
-    GetParam().second(path());
+    GetParam().damage(path());
     QFile original(path());
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     const QByteArray damagedBytes = original.readAll();
@@ -129,9 +137,9 @@ void scrambleTablePages(const QString &path)
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest,
-                         ::testing::Values(std::make_pair("notADatabase", &overwriteWithText),
-                                           std::make_pair("scrambledPages", &scrambleTablePages)),
-                         [](const auto &info) { return std::string(info.param.first); });
+                         ::testing::Values(DamageCase{"notADatabase", &overwriteWithText},
+                                           DamageCase{"scrambledPages", &scrambleTablePages}),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(StoreTest, ConditionComparesTextIdsWithNumbersAndBindsTheValue)
 {

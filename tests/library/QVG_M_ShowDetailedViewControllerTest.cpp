@@ -1,4 +1,5 @@
 // The grip and movement detail: its slideshow on virtual time, swipes, dots and photo fetches.
+#include "support/CaseNames.h"
 #include "support/Pictures.h"
 #include "support/ReferenceScreenFixture.h"
 #include "support/Screenshots.h"
@@ -224,6 +225,11 @@ struct DetailLayoutCase {
     QRect close;
 };
 
+void PrintTo(const DetailLayoutCase &c, std::ostream *out)
+{
+    *out << testsupport::screenName(c.screenHeight, c.systemVersion);
+}
+
 class DetailLayoutTest : public DetailScreenTest, public ::testing::WithParamInterface<DetailLayoutCase> {
 };
 
@@ -262,6 +268,7 @@ TEST_P(DetailLayoutTest, FramesOfTheLayout)
 INSTANTIATE_TEST_SUITE_P(Screens, DetailLayoutTest,
                          ::testing::Values(DetailLayoutCase{568, "7.0", QRect(290, 20, 50, 50)},
                                            DetailLayoutCase{480, "7.0", QRect(290, 20, 50, 50)},
-                                           DetailLayoutCase{480, "6.1", QRect(290, 10, 50, 50)}));
+                                           DetailLayoutCase{480, "6.1", QRect(290, 10, 50, 50)}),
+                         ::testing::PrintToStringParamName());
 
 } // namespace

@@ -1,4 +1,5 @@
 // The grips and movements list: tabs, rows, thumbnails and what a row opens.
+#include "support/CaseNames.h"
 #include "support/ReferenceScreenFixture.h"
 #include "support/Screenshots.h"
 
@@ -260,6 +261,11 @@ struct ListLayoutCase {
     QRect bar, menu, grips, gripsLine, movements, movementsLine, table;
 };
 
+void PrintTo(const ListLayoutCase &c, std::ostream *out)
+{
+    *out << testsupport::screenName(c.screenHeight, c.systemVersion);
+}
+
 class GripsMovementsLayoutTest : public GripsMovementsListTest, public ::testing::WithParamInterface<ListLayoutCase> {
 };
 
@@ -305,6 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      QRect(0, 60, 320, 430)},
                       ListLayoutCase{480, "6.1", QRect(0, 0, 320, 44), QRect(0, 2, 40, 40), QRect(90, 5, 55, 36),
                                      QRect(95, 35, 50, 3), QRect(162, 5, 100, 36), QRect(165, 35, 90, 3),
-                                     QRect(0, 60, 320, 410)}));
+                                     QRect(0, 60, 320, 410)}),
+    ::testing::PrintToStringParamName());
 
 } // namespace

@@ -14,7 +14,9 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewHelpers.h"
 #include "support/AppScreenFixture.h"
+#include "support/CaseNames.h"
 #include "support/LocalHttpServer.h"
+#include "support/OneLineText.h"
 #include "support/Pictures.h"
 #include "support/Screenshots.h"
 #include "support/Wait.h"
@@ -476,6 +478,26 @@ TEST_F(ReleasesScreenTest, TutorialShowsOnceInTwoSteps)
     EXPECT_TRUE(platform::subviewsWithTag(screen->view(), QVReleasesViewController::kTutorialTag).isEmpty());
 }
 
+// A programme's and a class's names from the server keep to their one-line frames.
+class ReleaseRowTextTest : public ReleasesScreenTest, public ::testing::WithParamInterface<testsupport::OneLineCase> {};
+
+TEST_P(ReleaseRowTextTest, TheHeadingAndTheRowNameKeepToTheirFrames)
+{
+    const QString text = GetParam().value();
+    storeReleases(QStringLiteral(R"({"releases": [{"id": 4, "name": "%1", "list": [
+        {"id": 11, "name": "%1", "total_time": 59, "tracks_count": 1, "updated_at": "2014-05-06T07:08:09Z"}]}]})")
+                      .arg(text)
+                      .toUtf8());
+    showReleases();
+    ASSERT_EQ(screen->sortedReleases().size(), 1);
+    ASSERT_TRUE(cell(0));
+    testsupport::expectOneLine(cell(0)->_lbl_heading, text, GetParam(), "class name");
+    // The heading's display face is first set smaller, down to half its size, before it is cut.
+    EXPECT_TRUE(testsupport::showsOnOneLine(screen->labelHeading(), text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReleaseRowTextTest, testsupport::oneLineCases(), ::testing::PrintToStringParamName());
+
 struct LayoutCase {
     int screenHeight;
     const char *systemVersion;
@@ -485,6 +507,11 @@ struct LayoutCase {
     QRect heading;
     QRect table;
 };
+
+void PrintTo(const LayoutCase &c, std::ostream *out)
+{
+    *out << testsupport::screenName(c.screenHeight, c.systemVersion);
+}
 
 class ReleasesLayoutTest : public ReleasesScreenTest, public ::testing::WithParamInterface<LayoutCase> {
 protected:
@@ -521,6 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{480, "7.0", QRect(0, 0, 320, 60), QRect(0, 20, 40, 40), QPoint(128, 26),
                                  QRect(60, 54, 200, 60), QRect(0, 121, 320, 360)},
                       LayoutCase{480, "6.1", QRect(0, 0, 320, 44), QRect(0, 2, 40, 40), QPoint(128, 8),
-                                 QRect(60, 44, 200, 60), QRect(0, 121, 320, 340)}));
+                                 QRect(60, 44, 200, 60), QRect(0, 121, 320, 340)}),
+    ::testing::PrintToStringParamName());
 
 } // namespace

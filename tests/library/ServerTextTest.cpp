@@ -1,6 +1,7 @@
 // Names from the server are shown as the characters they are: no markup is rendered and no file
 // they name is read (a rich-text label would load <img src=file:///dev/zero> without end).
 #include "support/ClassScreenFixture.h"
+#include "support/OneLineText.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -36,12 +37,19 @@ TEST_F(ServerTextTest, ClassAndTrackNamesShowTheirCharacters)
     root->grab(); // renders every label; a rich-text one would read /dev/zero until killed
     EXPECT_LT(clock.elapsed(), testsupport::kWaitTimeoutMs);
 
-    // Every label that shows one of the names: the whole text, as plain text.
+    // Every label that shows one of the names, whole or cut with "…" at its frame: as plain text.
+    const auto nameShownBy = [&hostile](const QString &text) {
+        for (const QString &name : hostile)
+            if (text == name || (!testsupport::cutStart(text).isEmpty() && name.startsWith(testsupport::cutStart(text))))
+                return name;
+        return QString();
+    };
     QStringList shown;
     for (const QLabel *label : root->findChildren<QLabel *>()) {
-        if (!hostile.contains(label->text()))
+        const QString name = nameShownBy(label->text());
+        if (name.isNull())
             continue;
-        shown << label->text();
+        shown << name;
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
     }
     EXPECT_TRUE(shown.contains(hostile.at(0))) << "the class name in the header";

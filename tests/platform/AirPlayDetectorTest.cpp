@@ -2,6 +2,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/AirPlayDetector.h"
 #include "platform/media/SystemAudioRouteSource.h"
+#include "support/CaseNames.h"
 #include "support/FakeAudioRouteSource.h"
 #include "support/Wait.h"
 
@@ -26,6 +27,11 @@ struct RouteCase {
     bool wireless;
 };
 
+void PrintTo(const RouteCase &c, std::ostream *out)
+{
+    *out << testsupport::identifier(c.id);
+}
+
 class WirelessRouteTest : public ::testing::TestWithParam<RouteCase> {
 };
 
@@ -49,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"output.7", "AirPlay: Kitchen", true},
         RouteCase{"tunnel.studio.local.alsa_output.pci-0000_00_1b.0.analog-stereo", "Studio", true},
         RouteCase{"output.9", "Network speaker", true},
-        RouteCase{"upnp-sink-4", "Media renderer", true}));
+        RouteCase{"upnp-sink-4", "Media renderer", true}),
+    ::testing::PrintToStringParamName());
 
 class AirPlayDetectorTest : public ::testing::Test {
 protected:

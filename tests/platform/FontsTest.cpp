@@ -15,6 +15,11 @@ struct FontCase {
     const char *resource;
 };
 
+void PrintTo(const FontCase &c, std::ostream *out)
+{
+    *out << QString::fromLatin1(c.designName).remove(QLatin1Char('-')).toStdString();
+}
+
 // The font table that identifies one font file (its revision, dates and checksum).
 QByteArray headTable(const QRawFont &font)
 {
@@ -48,11 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, FontsTest,
     ::testing::Values(FontCase{"OSP-DIN", &Fonts::din, ":/fonts/OSP-DIN.ttf"},
         FontCase{"HelveticaNeue-Light", &Fonts::light, ":/fonts/Roboto-Light.ttf"},
         FontCase{"Handwriting", &Fonts::handwriting, ":/fonts/DancingScript-Regular.otf"}),
-    [](const auto &info) {
-        QString name = QString::fromLatin1(info.param.designName);
-        name.remove(QLatin1Char('-'));
-        return name.toStdString();
-    });
+    ::testing::PrintToStringParamName());
 
 TEST(FontsRegistration, SecondCallChangesNothing)
 {

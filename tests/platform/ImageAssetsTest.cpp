@@ -1,4 +1,5 @@
 #include "platform/ui/ImageAssets.h"
+#include "support/CaseNames.h"
 
 #include <QImageReader>
 #include <gtest/gtest.h>
@@ -12,6 +13,11 @@ struct Asset {
     qreal width;
     qreal height;
 };
+
+void PrintTo(const Asset &a, std::ostream *out)
+{
+    *out << testsupport::identifier(a.name);
+}
 
 // Every picture the screens load by name, with the size in points their frames rely on.
 const Asset kAssets[] = {
@@ -55,13 +61,7 @@ TEST_P(ImageAssetsTest, LoadsAtItsSizeInPoints)
     EXPECT_EQ(pixmap.size(), (points * ImageAssets::kScale).toSize());
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ImageAssetsTest, ::testing::ValuesIn(kAssets),
-    [](const auto &info) {
-        std::string name;
-        for (const char *c = info.param.name; *c; ++c)
-            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Shipped, ImageAssetsTest, ::testing::ValuesIn(kAssets), ::testing::PrintToStringParamName());
 
 TEST(ImageAssetsAnimations, PlayingIndicatorMovesAndBothLoop)
 {

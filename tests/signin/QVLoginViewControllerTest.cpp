@@ -9,6 +9,7 @@
 #include "platform/ui/TextField.h"
 #include "app/QVMenuController.h"
 #include "support/AppScreenFixture.h"
+#include "support/CaseNames.h"
 #include "support/Screenshots.h"
 #include "support/WithoutPlugin.h"
 #include "support/Wait.h"
@@ -91,10 +92,16 @@ protected:
 };
 
 struct ValidationCase {
+    const char *name;
     const char *email;
     const char *password;
     const char *alert; // "" when the form is valid
 };
+
+void PrintTo(const ValidationCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class LoginValidationTest : public LoginScreenTest, public ::testing::WithParamInterface<ValidationCase> {};
 
@@ -123,18 +130,20 @@ const char *const kPasswordMissing = "Password Missing|Please enter a password";
 
 INSTANTIATE_TEST_SUITE_P(
     Form, LoginValidationTest,
-    ::testing::Values(ValidationCase{"", "secret", kEmailMissing}, ValidationCase{" \n\t", "secret", kEmailMissing},
-                      ValidationCase{"e-mail address", "secret", kEmailMissing},
-                      ValidationCase{" e-mail address ", "", kEmailMissing},
-                      ValidationCase{"member", "secret", kInvalidEmail},
-                      ValidationCase{"member@example", "secret", kInvalidEmail},
-                      ValidationCase{"member@example.c", "secret", kInvalidEmail},
-                      ValidationCase{"member@example.abcdefg", "secret", kInvalidEmail},
-                      ValidationCase{"mem ber@example.com", "secret", kInvalidEmail},
-                      ValidationCase{"member@example.com", "", kPasswordMissing},
-                      ValidationCase{"member@example.com", "  \n", kPasswordMissing},
-                      ValidationCase{"first.last+tag%1@sub-domain.example.museum", "secret", ""},
-                      ValidationCase{"  Member@Example.COM \n", "s", ""}));
+    ::testing::Values(ValidationCase{"NoEmail", "", "secret", kEmailMissing},
+                      ValidationCase{"BlankEmail", " \n\t", "secret", kEmailMissing},
+                      ValidationCase{"PlaceholderEmail", "e-mail address", "secret", kEmailMissing},
+                      ValidationCase{"PlaceholderInBlanksAndNoPassword", " e-mail address ", "", kEmailMissing},
+                      ValidationCase{"NoAt", "member", "secret", kInvalidEmail},
+                      ValidationCase{"NoDomainEnding", "member@example", "secret", kInvalidEmail},
+                      ValidationCase{"OneLetterEnding", "member@example.c", "secret", kInvalidEmail},
+                      ValidationCase{"SevenLetterEnding", "member@example.abcdefg", "secret", kInvalidEmail},
+                      ValidationCase{"BlankInside", "mem ber@example.com", "secret", kInvalidEmail},
+                      ValidationCase{"NoPassword", "member@example.com", "", kPasswordMissing},
+                      ValidationCase{"BlankPassword", "member@example.com", "  \n", kPasswordMissing},
+                      ValidationCase{"TagAndSubdomain", "first.last+tag%1@sub-domain.example.museum", "secret", ""},
+                      ValidationCase{"CapitalsAndBlanks", "  Member@Example.COM \n", "s", ""}),
+    ::testing::PrintToStringParamName());
 
 TEST_F(LoginScreenTest, SignInSendsTheAddressLowerCasedWithItsBlanksAndThePasswordAsTyped)
 {
@@ -336,6 +345,11 @@ struct LayoutCase {
     int returnY;
 };
 
+void PrintTo(const LayoutCase &c, std::ostream *out)
+{
+    *out << testsupport::screenName(c.version.screenHeight, c.version.systemVersion);
+}
+
 class LoginLayoutTest : public LoginScreenTest, public ::testing::WithParamInterface<LayoutCase> {
 protected:
     void SetUp() override
@@ -372,6 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
     Versions, LoginLayoutTest,
     ::testing::Values(LayoutCase{{568, "7.0"}, QRect(0, 0, 320, 60), QRect(0, 20, 40, 40), QPoint(130, 26), 50, 120},
                       LayoutCase{{480, "7.1"}, QRect(0, 0, 320, 60), QRect(0, 20, 40, 40), QPoint(130, 26), 50, 120},
-                      LayoutCase{{480, "6.1"}, QRect(0, 0, 320, 44), QRect(0, 0, 40, 40), QPoint(130, 8), 40, 100}));
+                      LayoutCase{{480, "6.1"}, QRect(0, 0, 320, 44), QRect(0, 0, 40, 40), QPoint(130, 8), 40, 100}),
+    ::testing::PrintToStringParamName());
 
 } // namespace

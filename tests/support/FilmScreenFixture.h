@@ -121,15 +121,16 @@ protected:
     }
 
     // Stores the class as a releases answer lists it: tracks classId * 100 + 1, + 2, ..., each with
-    // its film and blocks at 0, 7 and 14 s, listed by start or, with `blocksLastFirst`, last first.
-    void storeClass(bool blocksLastFirst = false)
+    // its film and blocks "<blockName> 1" to 3 at 0, 7 and 14 s, listed by start or, with
+    // `blocksLastFirst`, last first.
+    void storeClass(bool blocksLastFirst = false, const QString &blockName = QStringLiteral("Block"))
     {
         QJsonArray routines;
         for (int i = 1; i <= kTrackCount; ++i) {
             const qint64 trackId = classId * 100 + i;
             QJsonArray blocks;
             for (int b = 0; b < 3; ++b) {
-                const QJsonObject block{{"name", QStringLiteral("Block %1").arg(b + 1)}, {"time", b * 7}};
+                const QJsonObject block{{"name", QStringLiteral("%1 %2").arg(blockName).arg(b + 1)}, {"time", b * 7}};
                 if (blocksLastFirst)
                     blocks.prepend(block);
                 else

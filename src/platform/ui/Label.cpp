@@ -1,5 +1,9 @@
 #include "platform/ui/Label.h"
 
+#include "platform/ui/FilmControls.h"
+
+#include <algorithm>
+
 namespace platform {
 
 Label::Label(QWidget *parent)
@@ -33,6 +37,16 @@ void Label::setNumberOfLines(int lines)
 {
     m_lines = lines;
     setWordWrap(lines != 1);
+}
+
+void setElidedText(QLabel *label, const QString &text)
+{
+    if (!label)
+        return;
+    const QRect box = label->contentsRect();
+    const int run = qobject_cast<const TurnedLabel *>(label) ? box.height() : box.width();
+    const int width = std::max(0, run - 2 * label->margin());
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, width));
 }
 
 } // namespace platform

@@ -23,4 +23,10 @@ private:
     int m_lines = 1;
 };
 
+// Shows `text` on one line of `label`, ended with "…" where it is longer than the label's frame
+// ("..." in a font without that character): frames are fixed, and a long text (the server's above
+// all) would otherwise be clipped mid-letter. Set the label's font first. A TurnedLabel's line
+// runs along its height.
+void setElidedText(QLabel *label, const QString &text);
+
 } // namespace platform
