@@ -15,8 +15,8 @@ namespace platform {
 class FilmView;
 
 // The real film player: QMediaPlayer (GStreamer backend, see pinMediaBackend()) streaming into a
-// QVideoSink whose frames a plain widget paints turned a quarter turn with QPainter (converted on
-// the processor, VideoFrameImage.h): no graphics context, the film also renders on the offscreen
+// QVideoSink whose frames a plain widget paints turned a quarter turn with QPainter (FilmView.h,
+// made into pictures on a worker): no graphics context, the film also renders on the offscreen
 // platform, and grab() of the view shows the frame.
 // A run that has no picture to go on (loading, or stalled) for `loadTimeoutMs` is given up:
 // the pipeline stops and the run ends with an error, so that a server that sends nothing never
@@ -47,7 +47,7 @@ public:
     // which are told as finishes.
     static std::optional<LoadState> loadStateFor(QMediaPlayer::MediaStatus status);
 
-    // Frames the pipeline handed to the view so far (the benchmark and tests wait on it).
+    // Frames whose picture the view had ready to draw so far (the benchmark and tests wait on it).
     int framesArrived() const { return m_framesArrived; }
 
 signals:
