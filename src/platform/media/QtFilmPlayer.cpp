@@ -33,13 +33,6 @@ QtFilmPlayer::QtFilmPlayer(const QUrl &url, int loadTimeoutMs)
             [this] { emit playbackStateChanged(playbackState()); });
     connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
         QV_LOG("film player error %d: %s", int(error), qPrintable(text));
-        if (error == QMediaPlayer::ResourceError && m_runGoing && !m_endTold && !m_restarted) {
-            // Qt's video sink gives up on a film when the main thread was late for a frame; the
-            // film itself may be fine. One new start from where it stood, then the error counts.
-            m_restarted = true;
-            QMetaObject::invokeMethod(this, [this] { restartAfterStreamError(); }, Qt::QueuedConnection);
-            return;
-        }
         endReached(FinishReason::Error, text.isEmpty() ? QStringLiteral("The film cannot be played.") : text);
     });
 }
@@ -161,18 +154,6 @@ void QtFilmPlayer::setAudioOutput(const QByteArray &id)
     m_outputId = id;
 }
 
-void QtFilmPlayer::restartAfterStreamError()
-{
-    if (!m_runGoing || m_endTold)
-        return;
-    m_resumeAtMs = m_player->position();
-    QV_LOG("film restarts at %lld ms", qlonglong(m_resumeAtMs));
-    m_player->stop();
-    m_player->setSource(QUrl());
-    m_player->setSource(m_url);
-    m_player->play();
-}
-
 std::optional<FilmPlayer::LoadState> QtFilmPlayer::loadStateFor(QMediaPlayer::MediaStatus status)
 {
     switch (status) {
@@ -197,9 +178,6 @@ std::optional<FilmPlayer::LoadState> QtFilmPlayer::loadStateFor(QMediaPlayer::Me
 void QtFilmPlayer::mediaStatusChanged()
 {
     const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
-    if (m_resumeAtMs > 0 && (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)) {
-        m_player->setPosition(std::exchange(m_resumeAtMs, qint64(0)));
-    }
     const std::optional<LoadState> state = loadStateFor(status);
     if (!state) {
         if (status == QMediaPlayer::EndOfMedia)

@@ -60,7 +60,6 @@ private:
     // before it is delivered drops it.
     void endReached(FinishReason reason, const QString &description);
     void startRun();
-    void restartAfterStreamError();
     // Runs the load time-out while a run waits for a picture, and stops it otherwise.
     void watchLoading();
     void giveUpLoading();
@@ -75,8 +74,6 @@ private:
     bool m_endTold = false;
     quint64 m_run = 0;
     int m_framesArrived = 0;
-    bool m_restarted = false;   // a film gets one new start after a failed stream
-    qint64 m_resumeAtMs = 0;
     const int m_loadTimeoutMs;
     Timer m_loadTimer;
     QByteArray m_outputId; // empty: the default output
