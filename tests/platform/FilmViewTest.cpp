@@ -108,4 +108,21 @@ TEST_F(FilmViewTest, FramesThatComeWhileAPictureIsMadeDoNotQueueUp)
     EXPECT_EQ(ready.count(), 2);
 }
 
+// A seek: neither the frame whose picture is being made nor the one waiting is drawn after it.
+TEST_F(FilmViewTest, FramesTakenBeforeADropAreNotDrawn)
+{
+    QSignalSpy ready(view.get(), &platform::FilmView::pictureReady);
+    pictures.hold();
+    view->sink()->setVideoFrame(frameOfWidth(10));
+    ASSERT_TRUE(testsupport::waitFor([&] { return pictures.started(); }, 3000));
+    view->sink()->setVideoFrame(frameOfWidth(20));
+    view->dropFramesTaken();
+    pictures.letGo();
+    view->sink()->setVideoFrame(frameOfWidth(30));
+    ASSERT_TRUE(testsupport::waitFor([&] { return ready.count() == 1; }));
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    EXPECT_EQ(pictures.widths(), (std::vector<int>{10, 30}));
+    EXPECT_EQ(ready.count(), 1) << "only the frame taken after the drop";
+}
+
 } // namespace

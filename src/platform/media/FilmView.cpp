@@ -40,9 +40,8 @@ void FilmView::take(const QVideoFrame &frame)
 {
     m_latest = frame;
     if (!frame.isValid()) {
-        // The film stopped: black, and the picture being made is not drawn.
-        ++m_generation;
-        m_waiting = {};
+        // The film stopped: black.
+        dropFramesTaken();
         m_picture = {};
         update();
         return;
@@ -50,6 +49,12 @@ void FilmView::take(const QVideoFrame &frame)
     m_waiting = frame;
     if (!m_making)
         makeWaitingPicture();
+}
+
+void FilmView::dropFramesTaken()
+{
+    ++m_generation;
+    m_waiting = {};
 }
 
 void FilmView::makeWaitingPicture()

@@ -34,6 +34,9 @@ public:
 
     // Where the media player hands the frames.
     QVideoSink *sink() const { return m_sink; }
+    // The frames taken so far are not drawn (the film moves elsewhere); the picture drawn stays
+    // until the next frame's.
+    void dropFramesTaken();
 
 signals:
     // A new frame's picture is ready to draw.

@@ -116,6 +116,8 @@ void QtFilmPlayer::setCurrentPlaybackTime(double seconds)
     double to = std::max(seconds, 0.0);
     if (duration() > 0)
         to = std::min(to, duration());
+    if (m_view)
+        m_view->dropFramesTaken(); // a picture from before the seek would show after it
     m_player->setPosition(qint64(to * 1000.0));
 }
 
