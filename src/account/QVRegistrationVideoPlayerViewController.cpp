@@ -151,10 +151,8 @@ void QVRegistrationVideoPlayerViewController::arrangeForAirPlay(bool available)
 void QVRegistrationVideoPlayerViewController::viewWillAppear(bool animated)
 {
     platform::ViewController::viewWillAppear(animated);
-    // Not before: the loader lies on the window and takes every touch, and a screen whose
-    // presenting is refused never comes to take it away.
-    if (m_player && !platform::filmcontrols::isPlayable(m_player->loadState()))
-        UtilityClass::ShowLoader(kLoaderText, this);
+    // Not before: a screen whose presenting is refused never comes to take the loader away.
+    m_loader.screenWillAppear(m_player.get());
 }
 
 void QVRegistrationVideoPlayerViewController::viewWillDisappear(bool animated)
@@ -211,20 +209,8 @@ void QVRegistrationVideoPlayerViewController::showDuration(double seconds)
 
 void QVRegistrationVideoPlayerViewController::loadStateDidChange(platform::FilmPlayer::LoadState state)
 {
-    if (m_phase != Phase::Open)
-        return;
-    if (state.testFlag(platform::FilmPlayer::LoadStatePlayable)) {
-        UtilityClass::HideLoader();
-        monitorPlaybackTime();
-    }
-    if (state.testFlag(platform::FilmPlayer::LoadStatePlaythroughOK))
-        UtilityClass::HideLoader();
-    if (state.testFlag(platform::FilmPlayer::LoadStateStalled)) {
-        QV_LOG("buffering...");
-        // Showing takes away the loader shown before, so a stall never leaves one behind.
-        if (isAppearing())
-            UtilityClass::ShowLoader(kStallText, this);
-    }
+    if (m_phase == Phase::Open)
+        m_loader.loadStateChanged(state);
 }
 
 void QVRegistrationVideoPlayerViewController::moviePlayBackStateDidChange(platform::FilmPlayer::PlaybackState state)
@@ -286,11 +272,6 @@ void QVRegistrationVideoPlayerViewController::seekMoviePlayer()
 void QVRegistrationVideoPlayerViewController::stopSeekingMoviePlayer()
 {
     m_transport.released();
-}
-
-void QVRegistrationVideoPlayerViewController::monitorPlaybackTime()
-{
-    m_transport.startTicking();
 }
 
 void QVRegistrationVideoPlayerViewController::invalidateTimer()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/FilmLoadIndicator.h"
 #include "platform/foundation/Timer.h"
 #include "platform/media/FilmPlayer.h"
 #include "platform/media/RouteButtonView.h"
@@ -95,7 +96,6 @@ private:
     void moviePlayBackDidFinish(platform::FilmPlayer::FinishReason reason, const QString &error);
     static void displayError(const QString &description);
     static void showAlertView(const QString &title, const QString &message);
-    void monitorPlaybackTime();
     void invalidateTimer();
     void resetMoviePlayerControlls();
     void resetMoviePlayerVariables();
@@ -109,6 +109,7 @@ private:
     platform::Timer m_autoHideTimer;
     platform::FilmBars m_bars;
     platform::FilmTransport m_transport;
+    FilmLoadIndicator m_loader{this, &m_transport, kLoaderText, kStallText};
 
     QPointer<QWidget> m_overlay;
     QPointer<QWidget> m_bottomBar;

@@ -299,8 +299,7 @@ bool QVVideoPlayerViewController::isBlocksMenuShown() const
 void QVVideoPlayerViewController::viewWillAppear(bool animated)
 {
     platform::ViewController::viewWillAppear(animated);
-    if (m_player && !platform::filmcontrols::isPlayable(m_player->loadState()))
-        showLoader();
+    m_loader.screenWillAppear(m_player.get());
 }
 
 void QVVideoPlayerViewController::viewDidAppear(bool animated)
@@ -401,17 +400,9 @@ void QVVideoPlayerViewController::setUpMoviePlayerSettings(const QUrl &url)
     m_player->prepareToPlay();
     m_player->play();
     m_transport.setPlaying(true);
-    showLoader();
+    m_loader.showLoading();
     setTableViewWithBlocks();
     setMenuButtonVisibility();
-}
-
-void QVVideoPlayerViewController::showLoader()
-{
-    // The loader lies on the window and takes every touch: a screen that is not on shows none,
-    // so that one never presented (refused, say) leaves nothing behind.
-    if (isAppearing())
-        UtilityClass::ShowLoader(QStringLiteral("Loading..."), this);
 }
 
 void QVVideoPlayerViewController::installMovieNotificationObservers()
@@ -460,16 +451,7 @@ void QVVideoPlayerViewController::showDuration(double seconds)
 
 void QVVideoPlayerViewController::loadStateDidChange(platform::FilmPlayer::LoadState state)
 {
-    if (state.testFlag(platform::FilmPlayer::LoadStatePlayable)) {
-        UtilityClass::HideLoader();
-        monitorPlaybackTime();
-    }
-    if (state.testFlag(platform::FilmPlayer::LoadStatePlaythroughOK))
-        UtilityClass::HideLoader();
-    if (state.testFlag(platform::FilmPlayer::LoadStateStalled)) {
-        QV_LOG("buffering...");
-        showLoader();
-    }
+    m_loader.loadStateChanged(state);
 }
 
 void QVVideoPlayerViewController::moviePlayBackStateDidChange(platform::FilmPlayer::PlaybackState state)
@@ -530,11 +512,6 @@ void QVVideoPlayerViewController::alertUserOfNetworkStateChange()
 void QVVideoPlayerViewController::playOrPauseMovie()
 {
     m_transport.playOrPause();
-}
-
-void QVVideoPlayerViewController::monitorPlaybackTime()
-{
-    m_transport.startTicking();
 }
 
 void QVVideoPlayerViewController::invalidateTimer()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/FilmLoadIndicator.h"
 #include "core/store/Blocks.h"
 #include "core/store/Excersises.h"
 #include "platform/foundation/Timer.h"
@@ -120,11 +121,9 @@ private:
     void buildAirPlayArrangement();
     void setAirPlayIconActive();
     void setUpMoviePlayerSettings(const QUrl &url);
-    void showLoader();
     void installMovieNotificationObservers();
     void setTableViewWithBlocks();
     void setMenuButtonVisibility();
-    void monitorPlaybackTime();
     void invalidateTimer();
     void resetMoviePlayerControlls();
     void resetMoviePlayerVariables();
@@ -163,6 +162,7 @@ private:
     platform::Timer m_autoHideTimer;
     platform::FilmBars m_bars;
     platform::FilmTransport m_transport;
+    FilmLoadIndicator m_loader{this, &m_transport, QStringLiteral("Loading..."), QStringLiteral("Loading...")};
 
     QPointer<QWidget> m_overlay;
     QPointer<QWidget> m_bottomBar;

@@ -2,7 +2,8 @@
 // converts on the processor too when no graphics context is to be had, as offscreen): the formats
 // decoders give, on a picture whose planes all vary, so that a wrong plane, order or subsampling
 // shows. Then what Qt 6.4's processor conversion gets wrong or leaves out: 4:2:2 (converted as
-// 4:2:0), the colour spaces and ranges.
+// 4:2:0), the colour spaces and ranges; and frames whose planes hold fewer bytes than their size
+// asks for.
 #include "platform/media/VideoFrameImage.h"
 
 #include <QVideoFrame>
@@ -109,6 +110,60 @@ TEST(VideoFrameImage, FollowsTheFramesColourSpaceAndRange)
         EXPECT_TRUE(near(qRed(shown), qRed(c.expected)) && near(qGreen(shown), qGreen(c.expected)) && near(qBlue(shown), qBlue(c.expected)))
             << "Y'CbCr " << c.y << "," << c.cb << "," << c.cr << " space " << c.space << " range " << c.range << " shows "
             << qRed(shown) << "," << qGreen(shown) << "," << qBlue(shown);
+    }
+}
+
+// Byte `i` of `plane` of a red frame: Y'CbCr 81, 90, 240 (BT.601, video range), or B, G, R, A.
+uchar redByte(QVideoFrameFormat::PixelFormat format, int plane, int i)
+{
+    constexpr uchar y = 81, cb = 90, cr = 240;
+    switch (format) {
+    case QVideoFrameFormat::Format_BGRA8888:
+        return i % 4 >= 2 ? 255 : 0;
+    case QVideoFrameFormat::Format_NV12:
+        return plane == 0 ? y : i % 2 == 0 ? cb : cr;
+    case QVideoFrameFormat::Format_NV21:
+        return plane == 0 ? y : i % 2 == 0 ? cr : cb;
+    case QVideoFrameFormat::Format_YV12:
+        return plane == 0 ? y : plane == 1 ? cr : cb;
+    default:
+        return plane == 0 ? y : plane == 1 ? cb : cr;
+    }
+}
+
+// A frame of an odd size in one buffer, as Qt lays it out, has planes shorter than its size
+// asks for: 37x7 4:2:0 splits into three chroma rows where the picture's seven rows reach a
+// fourth. Every byte is read within its plane (the sanitizers see any other) and the picture
+// keeps its size and colour to its last row and column.
+TEST(VideoFrameImage, ReadsWithinEachPlaneOfAShortFrame)
+{
+    struct Case {
+        QVideoFrameFormat::PixelFormat format;
+        QSize size;
+    };
+    const Case cases[] = {
+        {QVideoFrameFormat::Format_YUV420P, QSize(37, 7)}, {QVideoFrameFormat::Format_YV12, QSize(37, 7)},
+        {QVideoFrameFormat::Format_YUV422P, QSize(37, 7)}, {QVideoFrameFormat::Format_NV12, QSize(37, 7)},
+        {QVideoFrameFormat::Format_NV21, QSize(37, 7)},    {QVideoFrameFormat::Format_YUV420P, QSize(5, 3)},
+        {QVideoFrameFormat::Format_BGRA8888, QSize(37, 7)},
+    };
+    for (const Case &c : cases) {
+        const std::string name = QVideoFrameFormat::pixelFormatToString(c.format).toStdString() + " "
+            + std::to_string(c.size.width()) + "x" + std::to_string(c.size.height());
+        QVideoFrame frame(QVideoFrameFormat(c.size, c.format));
+        ASSERT_TRUE(frame.map(QVideoFrame::WriteOnly)) << name;
+        for (int plane = 0; plane < frame.planeCount(); ++plane)
+            for (int i = 0; i < frame.mappedBytes(plane); ++i)
+                frame.bits(plane)[i] = redByte(c.format, plane, i);
+        frame.unmap();
+        const QImage image = platform::videoFrameImage(frame);
+        ASSERT_EQ(image.size(), c.size) << name;
+        for (const QPoint at : {QPoint(0, 0), QPoint(c.size.width() - 1, c.size.height() - 1)}) {
+            const QRgb shown = image.pixel(at);
+            EXPECT_TRUE(qRed(shown) > 240 && qGreen(shown) < 15 && qBlue(shown) < 15)
+                << name << " at " << at.x() << "," << at.y() << " shows " << qRed(shown) << "," << qGreen(shown) << ","
+                << qBlue(shown);
+        }
     }
 }
 

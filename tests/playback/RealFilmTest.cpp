@@ -5,6 +5,7 @@
 #include "core/common/UtilityClass.h"
 #include "platform/media/QtFilmPlayer.h"
 #include "platform/ui/LoaderOverlay.h"
+#include "support/PhoneFilm.h"
 #include "support/Pictures.h"
 #include "support/RealFilmPlayerFactory.h"
 #include "support/Touch.h"
@@ -108,6 +109,28 @@ TEST_F(RealFilmTest, TheEndOfTheFilmStopsTheScreenOnIt)
     ASSERT_TRUE(testsupport::runPostedEvents());
     EXPECT_EQ(eventsNamed("VIDEO_PLAYED").size(), 1) << "one end, one record";
     EXPECT_TRUE(alerts().isEmpty());
+}
+
+// A film of the size a phone records plays to its end without an error: its frames are many
+// times the sample films' and must not keep the main thread from the video sink.
+TEST_F(RealFilmTest, AFilmOfThePhonesSizePlaysToItsEnd)
+{
+    static const QByteArray phoneFilm = testsupport::PhoneFilm::make(4);
+    ASSERT_FALSE(phoneFilm.isEmpty());
+    const Excersises first = storedTracks(classId).first();
+    sample::Script film;
+    film.body = phoneFilm;
+    film.contentType = "video/mp4";
+    server->script(server->catalogue().findTrack(int(*first.track_id))->videoPath(), film);
+
+    QVVideoPlayerViewController *screen = openFilmFromClassScreen(classId);
+    platform::QtFilmPlayer *player = realPlayer(screen);
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !eventsNamed("VIDEO_PLAYED").isEmpty(); }, 2 * testsupport::kWaitTimeoutMs));
+    EXPECT_TRUE(alerts().isEmpty()) << alerts().first().title.toStdString() << ": " << alerts().first().message.toStdString();
+    EXPECT_NEAR(player->duration(), 4.0, 0.2);
+    EXPECT_GT(player->framesArrived(), 0) << "the film was seen";
+    EXPECT_EQ(filmScreen(), screen);
 }
 
 TEST_F(RealFilmTest, ABrokenFilmShowsTheErrorAndTheScreenStays)

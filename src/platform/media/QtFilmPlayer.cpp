@@ -1,67 +1,17 @@
 #include "platform/media/QtFilmPlayer.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/media/VideoFrameImage.h"
+#include "platform/media/FilmView.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QMediaDevices>
 #include <QMediaPlayer>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QWidget>
-#include <QVideoFrame>
-#include <QVideoFrameFormat>
 #include <QVideoSink>
 #include <algorithm>
 #include <utility>
 
 namespace platform {
-
-// Paints the film's frames turned a quarter turn over the whole view: the film's top runs along
-// the view's right edge, as a portrait screen held in landscape shows it. It fills the view; what
-// overflows is cut, as the film screens want. Plain QPainter on the processor: no graphics
-// context, so the software renderer (and its memory) is never loaded for a film.
-class FilmView : public QWidget {
-public:
-    FilmView()
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setFocusPolicy(Qt::NoFocus);
-        m_sink = new QVideoSink(this);
-        connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-            m_frame = frame;
-            m_image = QImage(); // converted when painted: frames never shown cost nothing
-            update();
-        });
-    }
-    QVideoSink *sink() const { return m_sink; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        if (m_image.isNull() && m_frame.isValid())
-            m_image = videoFrameImage(m_frame);
-        // Black until the first frame; a frame, fitted by expanding, covers the whole view.
-        if (m_image.isNull()) {
-            painter.fillRect(rect(), Qt::black);
-            return;
-        }
-        const QSize turned(height(), width()); // the view as the turned film sees it
-        const QSize shown = m_image.size().scaled(turned, Qt::KeepAspectRatioByExpanding);
-        painter.translate(width(), 0);
-        painter.rotate(90);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(QPoint((turned.width() - shown.width()) / 2, (turned.height() - shown.height()) / 2), shown),
-                          m_image);
-    }
-
-private:
-    QVideoSink *m_sink = nullptr;
-    QVideoFrame m_frame;
-    QImage m_image;
-};
 
 QtFilmPlayer::QtFilmPlayer(const QUrl &url, int loadTimeoutMs)
     : m_url(url), m_output(std::make_unique<QAudioOutput>()), m_player(std::make_unique<QMediaPlayer>()),
@@ -70,9 +20,7 @@ QtFilmPlayer::QtFilmPlayer(const QUrl &url, int loadTimeoutMs)
     connect(&m_loadTimer, &Timer::timeout, this, [this] { giveUpLoading(); });
     m_player->setAudioOutput(m_output.get());
     m_player->setVideoSink(m_view->sink());
-    connect(m_view->sink(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        if (!frame.isValid())
-            return;
+    connect(m_view, &FilmView::pictureReady, this, [this] {
         ++m_framesArrived;
         emit frameArrived();
     });
@@ -85,13 +33,6 @@ QtFilmPlayer::QtFilmPlayer(const QUrl &url, int loadTimeoutMs)
             [this] { emit playbackStateChanged(playbackState()); });
     connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
         QV_LOG("film player error %d: %s", int(error), qPrintable(text));
-        if (error == QMediaPlayer::ResourceError && m_runGoing && !m_endTold && !m_restarted) {
-            // Qt's video sink gives up on a film when the main thread was late for a frame; the
-            // film itself may be fine. One new start from where it stood, then the error counts.
-            m_restarted = true;
-            QMetaObject::invokeMethod(this, [this] { restartAfterStreamError(); }, Qt::QueuedConnection);
-            return;
-        }
         endReached(FinishReason::Error, text.isEmpty() ? QStringLiteral("The film cannot be played.") : text);
     });
 }
@@ -101,7 +42,7 @@ QtFilmPlayer::~QtFilmPlayer()
     // The media player may still signal while it winds down; this object is half gone by then.
     disconnect(m_player.get(), nullptr, this, nullptr);
     if (m_view)
-        disconnect(m_view->sink(), nullptr, this, nullptr);
+        disconnect(m_view, nullptr, this, nullptr);
     m_player->stop();
     m_player->setVideoSink(nullptr);
     delete m_view.data();
@@ -175,6 +116,8 @@ void QtFilmPlayer::setCurrentPlaybackTime(double seconds)
     double to = std::max(seconds, 0.0);
     if (duration() > 0)
         to = std::min(to, duration());
+    if (m_view)
+        m_view->dropFramesTaken(); // a picture from before the seek would show after it
     m_player->setPosition(qint64(to * 1000.0));
 }
 
@@ -213,18 +156,6 @@ void QtFilmPlayer::setAudioOutput(const QByteArray &id)
     m_outputId = id;
 }
 
-void QtFilmPlayer::restartAfterStreamError()
-{
-    if (!m_runGoing || m_endTold)
-        return;
-    m_resumeAtMs = m_player->position();
-    QV_LOG("film restarts at %lld ms", qlonglong(m_resumeAtMs));
-    m_player->stop();
-    m_player->setSource(QUrl());
-    m_player->setSource(m_url);
-    m_player->play();
-}
-
 std::optional<FilmPlayer::LoadState> QtFilmPlayer::loadStateFor(QMediaPlayer::MediaStatus status)
 {
     switch (status) {
@@ -249,9 +180,6 @@ std::optional<FilmPlayer::LoadState> QtFilmPlayer::loadStateFor(QMediaPlayer::Me
 void QtFilmPlayer::mediaStatusChanged()
 {
     const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
-    if (m_resumeAtMs > 0 && (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)) {
-        m_player->setPosition(std::exchange(m_resumeAtMs, qint64(0)));
-    }
     const std::optional<LoadState> state = loadStateFor(status);
     if (!state) {
         if (status == QMediaPlayer::EndOfMedia)

@@ -15,8 +15,8 @@ namespace platform {
 class FilmView;
 
 // The real film player: QMediaPlayer (GStreamer backend, see pinMediaBackend()) streaming into a
-// QVideoSink whose frames a plain widget paints turned a quarter turn with QPainter (converted on
-// the processor, VideoFrameImage.h): no graphics context, the film also renders on the offscreen
+// QVideoSink whose frames a plain widget paints turned a quarter turn with QPainter (FilmView.h,
+// made into pictures on a worker): no graphics context, the film also renders on the offscreen
 // platform, and grab() of the view shows the frame.
 // A run that has no picture to go on (loading, or stalled) for `loadTimeoutMs` is given up:
 // the pipeline stops and the run ends with an error, so that a server that sends nothing never
@@ -47,7 +47,7 @@ public:
     // which are told as finishes.
     static std::optional<LoadState> loadStateFor(QMediaPlayer::MediaStatus status);
 
-    // Frames the pipeline handed to the view so far (the benchmark and tests wait on it).
+    // Frames whose picture the view had ready to draw so far (the benchmark and tests wait on it).
     int framesArrived() const { return m_framesArrived; }
 
 signals:
@@ -60,7 +60,6 @@ private:
     // before it is delivered drops it.
     void endReached(FinishReason reason, const QString &description);
     void startRun();
-    void restartAfterStreamError();
     // Runs the load time-out while a run waits for a picture, and stops it otherwise.
     void watchLoading();
     void giveUpLoading();
@@ -75,8 +74,6 @@ private:
     bool m_endTold = false;
     quint64 m_run = 0;
     int m_framesArrived = 0;
-    bool m_restarted = false;   // a film gets one new start after a failed stream
-    qint64 m_resumeAtMs = 0;
     const int m_loadTimeoutMs;
     Timer m_loadTimer;
     QByteArray m_outputId; // empty: the default output

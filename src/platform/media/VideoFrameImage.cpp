@@ -32,21 +32,51 @@ inline uchar clamp8(int v)
     return uchar(std::clamp(v >> 16, 0, 255));
 }
 
-// `cbStep`/`crStep`: bytes between neighbouring chroma samples in a row (1 planar, 2 interleaved);
-// `vShift`: chroma rows are halved (4:2:0) or not (4:2:2).
-QImage convertYuv(const uchar *y, int yStride, const uchar *cb, const uchar *cr, int cStride, int cStep, int vShift,
-                  QSize size, const YuvMatrix &m)
+// One plane of a mapped frame, read only within its bytes. A frame may hold fewer bytes than its
+// size asks for (an odd size in one buffer splits into planes a row or a column short): a row or
+// a byte past the plane's end reads the last one there is, the picture's edge drawn on.
+struct Plane {
+    const uchar *bytes = nullptr;
+    qsizetype size = 0;
+    int stride = 0;
+    int offset = 0; // of the first sample in a row (the second of interleaved chroma)
+    int step = 1;   // bytes from one sample to the next in a row
+
+    static Plane of(const QVideoFrame &mapped, int plane, int offset = 0, int step = 1)
+    {
+        return {mapped.bits(plane), mapped.mappedBytes(plane), mapped.bytesPerLine(plane), offset, step};
+    }
+    // Row `row`, or the plane's last; `last` is its last whole sample, -1 when it holds none.
+    const uchar *row(int row, int *last) const
+    {
+        const int rows = stride > 0 ? int((size + stride - 1) / stride) : 0;
+        row = std::min(row, rows - 1);
+        const qsizetype length = row < 0 ? 0 : std::min<qsizetype>(stride, size - qsizetype(row) * stride);
+        *last = length > offset ? int((length - 1 - offset) / step) : -1;
+        return *last >= 0 ? bytes + qsizetype(row) * stride + offset : nullptr;
+    }
+};
+
+// `vShift`: chroma rows are halved (4:2:0) or not (4:2:2); chroma columns are always halved.
+QImage convertYuv(const Plane &y, const Plane &cb, const Plane &cr, int vShift, QSize size, const YuvMatrix &m)
 {
     QImage image(size, QImage::Format_RGB32);
     for (int row = 0; row < size.height(); ++row) {
-        const uchar *yRow = y + row * yStride;
-        const uchar *cbRow = cb + (row >> vShift) * cStride;
-        const uchar *crRow = cr + (row >> vShift) * cStride;
+        int lastY = 0, lastCb = 0, lastCr = 0;
+        const uchar *yRow = y.row(row, &lastY);
+        const uchar *cbRow = cb.row(row >> vShift, &lastCb);
+        const uchar *crRow = cr.row(row >> vShift, &lastCr);
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(row));
+        const int lastC = std::min(lastCb, lastCr);
+        if (lastY < 0 || lastC < 0) {
+            std::fill_n(out, size.width(), qRgb(0, 0, 0));
+            continue;
+        }
         for (int col = 0; col < size.width(); ++col) {
-            const int luma = (yRow[col] - m.yOffset) * m.yScale;
-            const int u = cbRow[(col >> 1) * cStep] - 128;
-            const int v = crRow[(col >> 1) * cStep] - 128;
+            const int luma = (yRow[std::min(col, lastY)] - m.yOffset) * m.yScale;
+            const int c = std::min(col >> 1, lastC);
+            const int u = cbRow[c * cb.step] - 128;
+            const int v = crRow[c * cr.step] - 128;
             out[col] = qRgb(clamp8(luma + m.crToR * v), clamp8(luma + m.cbToG * u + m.crToG * v), clamp8(luma + m.cbToB * u));
         }
     }
@@ -70,27 +100,31 @@ QImage videoFrameImage(const QVideoFrame &frame)
     const QSize size = mapped.size();
     QImage image;
     if (direct != QImage::Format_Invalid) {
-        image = QImage(mapped.bits(0), size.width(), size.height(), mapped.bytesPerLine(0), direct).copy();
+        // The whole rows the plane holds, and of each the pixels within its stride.
+        const int stride = mapped.bytesPerLine(0);
+        const int depth = QImage::toPixelFormat(direct).bitsPerPixel() / 8;
+        const int rows = stride > 0 ? std::min<int>(size.height(), int(mapped.mappedBytes(0) / stride)) : 0;
+        const int columns = depth > 0 ? std::min(size.width(), stride / depth) : 0;
+        if (rows > 0 && columns > 0)
+            image = QImage(mapped.bits(0), columns, rows, stride, direct).copy();
     } else {
         const YuvMatrix m = matrixFor(mapped.surfaceFormat());
+        const int vShift = format == QVideoFrameFormat::Format_YUV422P ? 0 : 1;
+        const Plane y = Plane::of(mapped, 0);
         switch (format) {
         case QVideoFrameFormat::Format_YUV420P:
         case QVideoFrameFormat::Format_YUV422P:
-            image = convertYuv(mapped.bits(0), mapped.bytesPerLine(0), mapped.bits(1), mapped.bits(2), mapped.bytesPerLine(1),
-                               1, format == QVideoFrameFormat::Format_YUV420P ? 1 : 0, size, m);
+            image = convertYuv(y, Plane::of(mapped, 1), Plane::of(mapped, 2), vShift, size, m);
             break;
         case QVideoFrameFormat::Format_YV12:
-            image = convertYuv(mapped.bits(0), mapped.bytesPerLine(0), mapped.bits(2), mapped.bits(1), mapped.bytesPerLine(1),
-                               1, 1, size, m);
+            image = convertYuv(y, Plane::of(mapped, 2), Plane::of(mapped, 1), vShift, size, m);
             break;
         case QVideoFrameFormat::Format_NV12:
-        case QVideoFrameFormat::Format_NV21: {
-            const uchar *uv = mapped.bits(1);
-            const bool nv12 = format == QVideoFrameFormat::Format_NV12;
-            image = convertYuv(mapped.bits(0), mapped.bytesPerLine(0), nv12 ? uv : uv + 1, nv12 ? uv + 1 : uv,
-                               mapped.bytesPerLine(1), 2, 1, size, m);
+            image = convertYuv(y, Plane::of(mapped, 1, 0, 2), Plane::of(mapped, 1, 1, 2), vShift, size, m);
             break;
-        }
+        case QVideoFrameFormat::Format_NV21:
+            image = convertYuv(y, Plane::of(mapped, 1, 1, 2), Plane::of(mapped, 1, 0, 2), vShift, size, m);
+            break;
         default:
             break;
         }
