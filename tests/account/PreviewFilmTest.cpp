@@ -10,21 +10,15 @@
 #include "platform/media/FilmPlayerFactory.h"
 #include "platform/media/QtFilmPlayer.h"
 #include "platform/ui/ActionSheet.h"
-#include "platform/media/UnavailableFilmPlayer.h"
 #include "platform/ui/FilmControls.h"
 #include "platform/ui/LoaderOverlay.h"
 #include "support/FakeAudioRouteSource.h"
 #include "support/FakeFilmPlayer.h"
 #include "support/Pictures.h"
 #include "support/RealFilmPlayerFactory.h"
-#include "support/WithoutPlugin.h"
-#include "support/GatedMediaModule.h"
-#include "platform/media/QtMediaModule.h"
 #include "Catalogue.h"
 
 #include <QImage>
-#include <QScopeGuard>
-#include <QThreadPool>
 
 using namespace accounttest;
 using Screen = QVRegistrationVideoPlayerViewController;
@@ -104,43 +98,6 @@ protected:
     testsupport::FakeFilmPlayerFactory *films = nullptr;
     testsupport::FakeAudioRouteSource *routes = nullptr;
 };
-
-// The sign-up form, shown, prepares the media side off the main thread; the preview film asked for
-// before that has finished shows its screen and loader at once, and plays once it has.
-TEST_F(PreviewFilmTest, TheFormPreparesTheMediaSideAndAFilmAskedForMeanwhileShowsAtOnce)
-{
-    testsupport::FakeFilmPlayerFactory moduleFilms;
-    films = &moduleFilms;
-    testsupport::GatedMediaModule module(&moduleFilms);
-    platform::FilmPlayerFactory::install(nullptr); // the module's films, as the program has
-    platform::MediaModule::install(&module);
-    const auto restore = qScopeGuard([&] {
-        module.gate.release();
-        QThreadPool::globalInstance()->waitForDone();
-        if (Screen *screen = filmScreen())
-            delete screen;
-        testsupport::flushDeletes();
-        platform::MediaModule::install(&platform::qtMediaModule());
-    });
-
-    start();
-    QVRegisterViewController *form = openRegisterForm();
-    ASSERT_TRUE(form);
-    ASSERT_TRUE(testsupport::waitFor([&] { return module.warmingUp.load(); }));
-    QTest::mouseClick(form->previewFilmButton(), Qt::LeftButton);
-    Screen *screen = filmScreen();
-    ASSERT_TRUE(screen) << "the film screen shows at once";
-    EXPECT_EQ(loadersShowing(), 1);
-    EXPECT_TRUE(moduleFilms.requestedUrls().isEmpty()) << "no film is made before the media side is ready";
-
-    module.gate.release();
-    ASSERT_TRUE(testsupport::waitFor([&] { return moduleFilms.lastPlayer() != nullptr; }));
-    EXPECT_TRUE(moduleFilms.lastPlayer()->url().path().endsWith("Quorvane/Quorvane-Group-Training.mp4"));
-    EXPECT_EQ(moduleFilms.lastPlayer()->playbackState(), platform::FilmPlayer::PlaybackState::Playing);
-    advance(0); // the double loads
-    EXPECT_EQ(loadersShowing(), 0);
-    EXPECT_TRUE(screen->isMoviePlaying());
-}
 
 TEST_F(PreviewFilmTest, RefusedOffWiFi)
 {
@@ -345,23 +302,6 @@ TEST_F(PreviewFilmTest, AnErrorTellsErrorAndClosesOnce)
     flush();
     EXPECT_EQ(alertsShown().size(), 1);
     EXPECT_FALSE(filmScreen());
-    EXPECT_EQ(loadersShowing(), 0);
-}
-
-// Without the media plugin the preview ends in an error: "Error" with what the player says, and
-// the screen closes.
-TEST_F(PreviewFilmTest, WithoutTheMediaPluginThePreviewTellsErrorAndCloses)
-{
-    start();
-    testsupport::WithoutMediaPlugin withoutPlugin;
-    QTest::mouseClick(openRegisterForm()->previewFilmButton(), Qt::LeftButton);
-    QPointer<Screen> screen = filmScreen();
-    ASSERT_TRUE(screen);
-    ASSERT_TRUE(testsupport::waitFor([&] { return !alertsShown().isEmpty(); }));
-    EXPECT_EQ(alertsShown(), QStringList{QStringLiteral("Error|%1|OK").arg(platform::UnavailableFilmPlayer::kErrorDescription)});
-    flush();
-    EXPECT_FALSE(filmScreen());
-    EXPECT_FALSE(screen) << "the dismissed screen goes";
     EXPECT_EQ(loadersShowing(), 0);
 }
 

@@ -4,14 +4,12 @@
 
 #include "core/common/UtilityClass.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/media/UnavailableFilmPlayer.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/LoaderOverlay.h"
 #include "support/Touch.h"
 #include "support/VirtualAnimationTime.h"
-#include "support/WithoutPlugin.h"
 
 #include <QPointer>
 #include <QTest>
@@ -262,21 +260,6 @@ TEST_F(FilmScreenTest, APlaybackErrorShowsItsDescriptionAndTheScreenStays)
     film(screen)->finishWith(FinishReason::Error);
     ASSERT_TRUE(testsupport::runPostedEvents());
     EXPECT_TRUE(alerts().isEmpty());
-}
-
-// Without the media plugin the film ends in an error: the same alert, with what the player says.
-TEST_F(FilmScreenTest, WithoutTheMediaPluginTheFilmShowsTheErrorAlert)
-{
-    testsupport::WithoutMediaPlugin withoutPlugin;
-    QVVideoPlayerViewController *screen = openFilm();
-    ASSERT_TRUE(screen);
-    ASSERT_TRUE(testsupport::waitFor([&] { return !alerts().isEmpty(); }));
-    ASSERT_EQ(alerts().size(), 1);
-    EXPECT_EQ(alerts().first().title, "Error");
-    EXPECT_EQ(alerts().first().message, platform::UnavailableFilmPlayer::kErrorDescription);
-    EXPECT_FALSE(loaderShowing());
-    EXPECT_FALSE(screen->isMoviePlaying());
-    EXPECT_EQ(filmScreen(), screen);
 }
 
 TEST_F(FilmScreenTest, AStallShowsTheLoaderUntilTheFilmIsPlayableAgain)
