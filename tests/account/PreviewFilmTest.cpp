@@ -12,6 +12,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/FilmControls.h"
 #include "platform/ui/LoaderOverlay.h"
+#include "support/Drawn.h"
 #include "support/FakeAudioRouteSource.h"
 #include "support/FakeFilmPlayer.h"
 #include "support/Pictures.h"
@@ -50,10 +51,17 @@ protected:
 
     virtual bool realFilm() const { return false; }
 
+    // The presented film screen, drawn, so that its film has been made (a screen shows at once
+    // and makes its player once it has been drawn).
     Screen *filmScreen() const
     {
-        platform::ViewController *root = delegate ? delegate->window()->rootViewController() : nullptr;
-        return root ? qobject_cast<Screen *>(root->presentedViewController()) : nullptr;
+        const auto presented = [this]() -> Screen * {
+            platform::ViewController *root = delegate ? delegate->window()->rootViewController() : nullptr;
+            return root ? qobject_cast<Screen *>(root->presentedViewController()) : nullptr;
+        };
+        if (Screen *screen = presented(); screen && !screen->moviePlayer())
+            testsupport::waitUntilDrawn(screen->view());
+        return presented();
     }
 
     // Starts on a screen of `height` points and presses the form's learn-more button.
@@ -68,8 +76,11 @@ protected:
         return filmScreen();
     }
 
+    // The screen's film as the double, waiting for the screen to be drawn when it has none yet.
     testsupport::FakeFilmPlayer *film(Screen *screen) const
     {
+        if (screen && !screen->moviePlayer())
+            testsupport::waitUntilDrawn(screen->view());
         return screen ? qobject_cast<testsupport::FakeFilmPlayer *>(screen->moviePlayer()) : nullptr;
     }
 
@@ -154,9 +165,10 @@ TEST_F(PreviewFilmTest, ADoubleTapOpensOneFilmAndARefusedScreenLeavesNoLoader)
     ASSERT_TRUE(form);
     form->previewFilmButton()->click();
     form->previewFilmButton()->click();
-    EXPECT_EQ(films->requestedUrls().size(), 1);
     Screen *screen = filmScreen();
     ASSERT_TRUE(screen);
+    ASSERT_TRUE(testsupport::waitUntilDrawn(screen->view()));
+    EXPECT_EQ(films->requestedUrls().size(), 1);
     flush();
     advance(0);
     EXPECT_EQ(loadersShowing(), 0);
@@ -269,6 +281,7 @@ TEST_F(PreviewFilmTest, TheEndOfTheFilmClosesItOnce)
                                            filmScreen())
                                         : openPreview();
         ASSERT_TRUE(screen);
+        ASSERT_TRUE(film(screen));
         QPointer<Screen> guard(screen);
         advance(0);
         advance(int(testsupport::FakeFilmPlayerFactory::kDefaultDuration * 1000) + 100);
