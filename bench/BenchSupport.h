@@ -1,8 +1,6 @@
 #pragma once
 // Small helpers the benchmark programs share.
 #include "platform/media/MediaBackend.h"
-#include "platform/media/QtMediaModule.h"
-#include "platform/net/QtNetworkModule.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -49,21 +47,12 @@ inline void preferOffscreen()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-// The media backend pinned and the media and network sides linked in (not loaded from the
-// plugins); before the application is made.
-inline void useLinkedInSides()
-{
-    platform::pinMediaBackend();
-    platform::MediaModule::install(&platform::qtMediaModule());
-    platform::NetworkModule::install(&platform::qtNetworkModule());
-}
-
-// The program's main: an offscreen application with the linked-in sides, the benchmarks asked
+// The program's main: an offscreen application with the media backend pinned, the benchmarks asked
 // for on the command line, the machine's load before and after, then `report`.
 inline int runBenchmarks(int argc, char **argv, const std::function<void()> &report)
 {
     preferOffscreen();
-    useLinkedInSides();
+    platform::pinMediaBackend();
     QApplication app(argc, argv);
     const QString loadBefore = loadAverage();
     benchmark::Initialize(&argc, argv);

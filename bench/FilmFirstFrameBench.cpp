@@ -6,9 +6,10 @@
 // log's own time stamp, which counts from gst_init).
 //
 // The first film of a session is measured in fresh processes, as gst-play-1.0 is: each child
-// prepares the media side as the class screen does when it shows (MediaModule::
-// prepareInBackground()) and taps at once ("tap at once", the worst case: the preparation has
-// just begun) or once it has finished ("tap after preparing"). Later films are measured in this
+// starts GStreamer on a worker as the class screen does when it shows
+// (startMediaBackendInBackground()) and taps at once ("tap at once", the worst case: the start
+// has just begun) or once it has finished ("tap after the start"), or taps with no start ahead
+// ("no start ahead", what the program would do without it). Later films are measured in this
 // process, with its resident memory (VmRSS) after the first and the tenth film.
 #include "SampleServer.h"
 #include "app/VideoPage.h"
@@ -17,7 +18,7 @@
 #include "library/ClassPages.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/media/MediaModule.h"
+#include "platform/media/MediaBackend.h"
 #include "platform/media/QtFilmPlayer.h"
 #include "platform/services/AnalyticsRouter.h"
 #include "platform/ui/Animator.h"
@@ -42,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
+#include <gst/gst.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -59,7 +61,8 @@ constexpr int kColdRuns = 5;
 QList<double> g_ours;       // ms, later films
 QList<double> g_gstWall;    // ms, process start to first buffer
 QList<double> g_gstStamp;   // ms, gst_init to first buffer
-QList<double> g_coldAtOnceFrame, g_coldAtOnceTap, g_coldPreparedFrame, g_coldPreparedTap; // ms, fresh processes
+QList<double> g_coldAtOnceFrame, g_coldAtOnceTap, g_coldPreparedFrame, g_coldPreparedTap, g_coldNoneFrame,
+    g_coldNoneTap; // ms, fresh processes
 double g_oursCold = -1;
 double g_oursColdTap = -1;
 double g_registryFrame = -1; // ms, the first child's, which finds no GStreamer registry and builds it
@@ -156,6 +159,8 @@ Opening openToFirstFrame(Setup &s)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     QCoreApplication::instance()->removeEventFilter(&spy);
     opening.tapToVisible = spy.paintedMs();
+    // The player is made once the screen has been drawn.
+    waitFor([screen] { return screen->moviePlayer() != nullptr; }, 20000);
     platform::QtFilmPlayer *player = testsupport::qtFilm(screen->moviePlayer());
     if (!player || !waitFor([player] { return player->framesArrived() > 0; }, 20000))
         return opening;
@@ -167,16 +172,16 @@ Opening openToFirstFrame(Setup &s)
     return opening;
 }
 
-// A child process's one first film: `mode` "at-once" taps as the preparation starts, "prepared"
-// once it has finished. Prints "cold <tap to visible> <first frame>".
+// A child process's one first film: `mode` "at-once" taps as GStreamer's start on a worker
+// begins, "prepared" once it has finished, "none" with no start ahead. Prints
+// "cold <tap to visible> <first frame>".
 int coldChild(const QByteArray &mode)
 {
     Setup &s = setup();
-    platform::MediaModule::prepareInBackground(); // as the class screen does when it shows
-    // Prepared, and the worker done with the plug-ins it loads after that.
+    if (mode != "none")
+        platform::startMediaBackendInBackground(); // as the class screen does when it shows
     if (mode == "prepared"
-        && !waitFor([] { return platform::MediaModule::isPrepared() && QThreadPool::globalInstance()->activeThreadCount() == 0; },
-                    20000))
+        && !waitFor([] { return gst_is_initialized() && QThreadPool::globalInstance()->activeThreadCount() == 0; }, 20000))
         return 1;
     const Opening opening = openToFirstFrame(s);
     std::printf("cold %.1f %.1f\n", opening.tapToVisible, opening.firstFrame);
@@ -223,7 +228,7 @@ void BM_FilmScreenFirstFrame(benchmark::State &state)
     if (g_oursCold < 0) {
         // The first in this process, tapped as the preparation starts.
         g_rssBefore = long(bench::procStatusKb("VmRSS:"));
-        platform::MediaModule::prepareInBackground();
+        platform::startMediaBackendInBackground();
         const Opening first = openToFirstFrame(s);
         g_oursCold = first.firstFrame;
         g_oursColdTap = first.tapToVisible;
@@ -291,7 +296,9 @@ void BM_GstPlayFirstFrame(benchmark::State &state)
 
 BENCHMARK_CAPTURE(BM_FirstFilmFreshProcess, tap_at_once, "at-once", &g_coldAtOnceFrame, &g_coldAtOnceTap)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kColdRuns);
-BENCHMARK_CAPTURE(BM_FirstFilmFreshProcess, tap_after_preparing, "prepared", &g_coldPreparedFrame, &g_coldPreparedTap)
+BENCHMARK_CAPTURE(BM_FirstFilmFreshProcess, tap_after_the_start, "prepared", &g_coldPreparedFrame, &g_coldPreparedTap)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kColdRuns);
+BENCHMARK_CAPTURE(BM_FirstFilmFreshProcess, no_start_ahead, "none", &g_coldNoneFrame, &g_coldNoneTap)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kColdRuns);
 BENCHMARK(BM_GstPlayFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 BENCHMARK(BM_FilmScreenFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
@@ -304,7 +311,7 @@ int main(int argc, char **argv)
         const QByteArray arg(argv[i]);
         if (arg.startsWith("--cold-child=")) {
             bench::preferOffscreen();
-            bench::useLinkedInSides();
+            platform::pinMediaBackend();
             QApplication app(argc, argv);
             return coldChild(arg.mid(int(qstrlen("--cold-child="))));
         }
@@ -322,9 +329,10 @@ int main(int argc, char **argv)
                         what, qlonglong(frames.size()), frame, ratio, verdict(ratio > 0 && ratio <= 1.5), median(taps),
                         verdict(median(taps) >= 0 && median(taps) <= 100));
         };
-        std::printf("first film with no GStreamer registry yet (built on the preparing worker): %.1f ms\n", g_registryFrame);
+        std::printf("first film with no GStreamer registry yet (built on the starting worker): %.1f ms\n", g_registryFrame);
         first("tap at once", g_coldAtOnceFrame, g_coldAtOnceTap);
-        first("tap after preparing", g_coldPreparedFrame, g_coldPreparedTap);
+        first("tap after the start", g_coldPreparedFrame, g_coldPreparedTap);
+        first("no start ahead", g_coldNoneFrame, g_coldNoneTap);
         const double later = median(g_ours);
         std::printf("this process: first film %.1f ms (tap to visible %.1f ms); later films, median of %lld: %.1f ms "
                     "(goal <= 50: %s)\n",

@@ -9,7 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/MediaBackend.h"
-#include "platform/media/MediaModule.h"
+#include "platform/media/MediaBackend.h"
 #include "platform/services/AnalyticsRouter.h"
 #include "playback/ClassPlayback.h"
 #include "support/RecordingAnalyticsRouter.h"
@@ -194,9 +194,8 @@ void BM_StartLatency(benchmark::State &state)
         return moved ? returnsMs : -1;
     };
     if (g_coldStartMs < 0) {
-        platform::MediaModule::prepareInBackground();
-        // The member looks at the class screen a moment before a tap: the whole preparation is done.
-        waitFor([] { return platform::MediaModule::isPrepared(); });
+        platform::startMediaBackendInBackground();
+        // The member looks at the class screen a moment before a tap: GStreamer has started.
         QThreadPool::globalInstance()->waitForDone();
         if (start(g_coldStartMs, g_coldStallMs) < 0)
             g_coldStartMs = -1;

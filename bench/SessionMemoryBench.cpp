@@ -8,8 +8,8 @@
 // with the live widgets, the heap that malloc holds (in use, and freed but kept), the threads,
 // malloc's arenas and, at the end, the resident size by mapping.
 //
-// It wants a real X display, since the film's frames take the OpenGL path there: without DISPLAY
-// it starts its own Xvfb (-displayfd) for the run. QT_QPA_PLATFORM=offscreen measures the same
+// It measures on a real X display, as a member's session runs: without DISPLAY it starts its own
+// Xvfb (-displayfd) for the run. QT_QPA_PLATFORM=offscreen measures the same
 // session without it; MALLOC_ARENA_MAX=64 gives back glibc's own bound on an 8-core machine.
 #include "SampleServer.h"
 #include "app/QVAppDelegate.h"
@@ -22,6 +22,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/HeapArenas.h"
+#include "support/HeapArenaCount.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/QtFilmPlayer.h"
@@ -132,7 +133,7 @@ Sample sample(int opening)
     const struct mallinfo2 info = mallinfo2();
     return {opening, mb(bench::procStatusKb("VmRSS:")), int(QApplication::allWidgets().size()),
             double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0), double(info.fordblks) / (1024.0 * 1024.0),
-            int(bench::procStatusKb("Threads:")), platform::heapArenaCount()};
+            int(bench::procStatusKb("Threads:")), testsupport::heapArenaCount()};
 }
 
 // The world outside the application: doubles for the keychain, the defaults, the services and
@@ -259,13 +260,13 @@ struct Session {
         platform::ViewController *root = delegate->window()->rootViewController();
         QTest::mouseClick(filmButton, Qt::LeftButton);
         QPointer<QVVideoPlayerViewController> film;
+        // The screen shows at once; its player is made once it has been drawn.
         waitFor([&] {
             film = qobject_cast<QVVideoPlayerViewController *>(root->presentedViewController());
-            return film != nullptr;
+            return film != nullptr && film->moviePlayer() != nullptr;
         });
         if (!film)
             return QStringLiteral("the film screen did not open");
-        // The first film of the process stands for its Qt Multimedia player until that is made.
         platform::FilmPlayer *shown = film->moviePlayer();
         platform::QtFilmPlayer *filmPlayer = testsupport::qtFilm(shown);
         if (!filmPlayer)
@@ -364,7 +365,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
     int result = 0;
-    bench::useLinkedInSides();
+    platform::pinMediaBackend();
     auto *app = new QApplication(argc, argv); // never destroyed: see the end
     {
         const QString loadBefore = bench::loadAverage();

@@ -11,7 +11,7 @@
 #include "core/services/SVReachability.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/media/MediaModule.h"
+#include "platform/media/MediaBackend.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Fonts.h"
@@ -64,9 +64,9 @@ QVRegisterViewController::~QVRegisterViewController()
 void QVRegisterViewController::viewDidLoad()
 {
     platform::ViewController::viewDidLoad();
-    // The preview film ("Learn more") is asked for from here: the media side loads meanwhile,
-    // off the main thread.
-    platform::MediaModule::prepareInBackground();
+    // The preview film ("Learn more") is asked for from here: GStreamer starts meanwhile, off
+    // the main thread.
+    platform::startMediaBackendInBackground();
     platform::NotificationCenter::defaultCenter().addObserver(
         this, qv::notification::RegistrationViewController,
         [this](const platform::Notification &notification) { checkSucessFullRegistration(notification); });

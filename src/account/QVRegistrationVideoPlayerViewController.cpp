@@ -54,7 +54,6 @@ QString QVRegistrationVideoPlayerViewController::playbackTimeText(int seconds)
 void QVRegistrationVideoPlayerViewController::setUpMoviePlayer()
 {
     setUpMoviePlayerSettings(movieUrl());
-    installMovieNotificationObservers();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -152,7 +151,7 @@ void QVRegistrationVideoPlayerViewController::viewWillAppear(bool animated)
 {
     platform::ViewController::viewWillAppear(animated);
     // Not before: a screen whose presenting is refused never comes to take the loader away.
-    m_loader.screenWillAppear(m_player.get());
+    m_loader.screenWillAppear(m_filmAskedFor, m_player.get());
 }
 
 void QVRegistrationVideoPlayerViewController::viewWillDisappear(bool animated)
@@ -166,6 +165,20 @@ void QVRegistrationVideoPlayerViewController::viewWillDisappear(bool animated)
 
 void QVRegistrationVideoPlayerViewController::setUpMoviePlayerSettings(const QUrl &url)
 {
+    // The screen shows at once, black with its loader; the player, whose making holds the main
+    // thread, is made once the screen has been drawn.
+    m_filmAskedFor = true;
+    platform::afterDrawn(view(), this, [this, url] {
+        if (m_phase != Phase::Open)
+            return;
+        makeMoviePlayer(url);
+        installMovieNotificationObservers();
+    });
+    m_transport.setPlaying(true);
+}
+
+void QVRegistrationVideoPlayerViewController::makeMoviePlayer(const QUrl &url)
+{
     m_player = platform::FilmPlayerFactory::shared().playerWithUrl(url);
     QWidget *root = view();
     m_transport.setPlayer(m_player.get());
@@ -177,7 +190,6 @@ void QVRegistrationVideoPlayerViewController::setUpMoviePlayerSettings(const QUr
     m_overlay->raise();
     m_player->prepareToPlay();
     m_player->play();
-    m_transport.setPlaying(true);
 }
 
 void QVRegistrationVideoPlayerViewController::installMovieNotificationObservers()

@@ -21,8 +21,9 @@
 // built and come back with a tap between them. The end of the film closes the screen; an error
 // also tells "Error" with its description.
 //
-// The opener makes it, calls setUpMoviePlayer() (which builds the view and starts the film) and
-// presents it.
+// The opener makes it, calls setUpMoviePlayer() (which builds the view and asks for the film) and
+// presents it. The screen shows at once, black with its loader; the film's player is made once
+// the screen has been drawn (moviePlayer() is nullptr until then).
 class QVRegistrationVideoPlayerViewController : public platform::ViewController {
     Q_OBJECT
 public:
@@ -88,6 +89,7 @@ private:
     void setUp(QWidget *root);
     void arrangeForAirPlay(bool available);
     void setUpMoviePlayerSettings(const QUrl &url);
+    void makeMoviePlayer(const QUrl &url);
     void installMovieNotificationObservers();
     void removeMovieNotificationHandlers();
     void showDuration(double seconds);
@@ -104,6 +106,7 @@ private:
     bool m_airPlayShown = false;
     int m_dismissCount = 0;
     Phase m_phase = Phase::Open;
+    bool m_filmAskedFor = false;
     std::unique_ptr<platform::FilmPlayer> m_player;
 
     platform::Timer m_autoHideTimer;

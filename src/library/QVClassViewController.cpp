@@ -16,7 +16,7 @@
 #include "library/TrackFiles.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/media/MediaModule.h"
+#include "platform/media/MediaBackend.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -97,9 +97,9 @@ void QVClassViewController::viewDidLoad()
 void QVClassViewController::viewWillAppear(bool animated)
 {
     platform::ViewController::viewWillAppear(animated);
-    // A track or a film may be asked for from here: the media side loads meanwhile, off the
-    // main thread.
-    platform::MediaModule::prepareInBackground();
+    // A track or a film may be asked for from here: GStreamer starts meanwhile, off the main
+    // thread.
+    platform::startMediaBackendInBackground();
     getTracksFromLocalDB();
     m_tblTrackListingTable->reloadData();
     adjustTrackListingTableHeight();

@@ -299,7 +299,7 @@ bool QVVideoPlayerViewController::isBlocksMenuShown() const
 void QVVideoPlayerViewController::viewWillAppear(bool animated)
 {
     platform::ViewController::viewWillAppear(animated);
-    m_loader.screenWillAppear(m_player.get());
+    m_loader.screenWillAppear(m_filmsAskedFor > 0, m_player.get());
 }
 
 void QVVideoPlayerViewController::viewDidAppear(bool animated)
@@ -386,6 +386,21 @@ void QVVideoPlayerViewController::changeFrameToAccomodateAirplay()
 
 void QVVideoPlayerViewController::setUpMoviePlayerSettings(const QUrl &url)
 {
+    // The screen shows at once, black with its loader; the player, whose making holds the main
+    // thread, is made once the screen has been drawn.
+    const quint64 film = ++m_filmsAskedFor;
+    platform::afterDrawn(view(), this, [this, url, film] {
+        if (film == m_filmsAskedFor && m_phase == Phase::Open)
+            makeMoviePlayer(url);
+    });
+    m_transport.setPlaying(true);
+    m_loader.showLoading();
+    setTableViewWithBlocks();
+    setMenuButtonVisibility();
+}
+
+void QVVideoPlayerViewController::makeMoviePlayer(const QUrl &url)
+{
     m_player = platform::FilmPlayerFactory::shared().playerWithUrl(url);
     m_transport.setPlayer(m_player.get());
     QWidget *film = m_player->view();
@@ -399,10 +414,6 @@ void QVVideoPlayerViewController::setUpMoviePlayerSettings(const QUrl &url)
     installMovieNotificationObservers();
     m_player->prepareToPlay();
     m_player->play();
-    m_transport.setPlaying(true);
-    m_loader.showLoading();
-    setTableViewWithBlocks();
-    setMenuButtonVisibility();
 }
 
 void QVVideoPlayerViewController::installMovieNotificationObservers()

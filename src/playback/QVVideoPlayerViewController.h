@@ -29,7 +29,9 @@ using TurnedLabel = platform::TurnedLabel;
 // after loading and come back with a tap between them.
 //
 // The opener makes it, calls setUpMoviePlayerWithURL, sets the caption and presents it; it
-// closes itself (close button, any network change). Each previous or next press records
+// closes itself (close button, any network change). The screen shows at once, black with its
+// loader; each film's player is made once the screen has been drawn (moviePlayer() is nullptr
+// until then). Each previous or next press records
 // "VIDEO_PLAYED" for the track being left, and so does the end of a film unless a press came
 // after the last end.
 class QVVideoPlayerViewController : public platform::ViewController {
@@ -121,6 +123,7 @@ private:
     void buildAirPlayArrangement();
     void setAirPlayIconActive();
     void setUpMoviePlayerSettings(const QUrl &url);
+    void makeMoviePlayer(const QUrl &url);
     void installMovieNotificationObservers();
     void setTableViewWithBlocks();
     void setMenuButtonVisibility();
@@ -156,6 +159,7 @@ private:
     bool m_handlingFinish = false;
     QString m_pendingFailure; // told once the screen is up
     Phase m_phase = Phase::Open;
+    quint64 m_filmsAskedFor = 0; // the last one is made once the screen has been drawn
     std::unique_ptr<platform::FilmPlayer> m_player;
 
     platform::Timer m_airPlayTimer;

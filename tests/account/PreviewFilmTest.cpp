@@ -10,21 +10,16 @@
 #include "platform/media/FilmPlayerFactory.h"
 #include "platform/media/QtFilmPlayer.h"
 #include "platform/ui/ActionSheet.h"
-#include "platform/media/UnavailableFilmPlayer.h"
 #include "platform/ui/FilmControls.h"
 #include "platform/ui/LoaderOverlay.h"
+#include "support/Drawn.h"
 #include "support/FakeAudioRouteSource.h"
 #include "support/FakeFilmPlayer.h"
 #include "support/Pictures.h"
 #include "support/RealFilmPlayerFactory.h"
-#include "support/WithoutPlugin.h"
-#include "support/GatedMediaModule.h"
-#include "platform/media/QtMediaModule.h"
 #include "Catalogue.h"
 
 #include <QImage>
-#include <QScopeGuard>
-#include <QThreadPool>
 
 using namespace accounttest;
 using Screen = QVRegistrationVideoPlayerViewController;
@@ -56,10 +51,17 @@ protected:
 
     virtual bool realFilm() const { return false; }
 
+    // The presented film screen, drawn, so that its film has been made (a screen shows at once
+    // and makes its player once it has been drawn).
     Screen *filmScreen() const
     {
-        platform::ViewController *root = delegate ? delegate->window()->rootViewController() : nullptr;
-        return root ? qobject_cast<Screen *>(root->presentedViewController()) : nullptr;
+        const auto presented = [this]() -> Screen * {
+            platform::ViewController *root = delegate ? delegate->window()->rootViewController() : nullptr;
+            return root ? qobject_cast<Screen *>(root->presentedViewController()) : nullptr;
+        };
+        if (Screen *screen = presented(); screen && !screen->moviePlayer())
+            testsupport::waitUntilDrawn(screen->view());
+        return presented();
     }
 
     // Starts on a screen of `height` points and presses the form's learn-more button.
@@ -74,8 +76,11 @@ protected:
         return filmScreen();
     }
 
+    // The screen's film as the double, waiting for the screen to be drawn when it has none yet.
     testsupport::FakeFilmPlayer *film(Screen *screen) const
     {
+        if (screen && !screen->moviePlayer())
+            testsupport::waitUntilDrawn(screen->view());
         return screen ? qobject_cast<testsupport::FakeFilmPlayer *>(screen->moviePlayer()) : nullptr;
     }
 
@@ -104,43 +109,6 @@ protected:
     testsupport::FakeFilmPlayerFactory *films = nullptr;
     testsupport::FakeAudioRouteSource *routes = nullptr;
 };
-
-// The sign-up form, shown, prepares the media side off the main thread; the preview film asked for
-// before that has finished shows its screen and loader at once, and plays once it has.
-TEST_F(PreviewFilmTest, TheFormPreparesTheMediaSideAndAFilmAskedForMeanwhileShowsAtOnce)
-{
-    testsupport::FakeFilmPlayerFactory moduleFilms;
-    films = &moduleFilms;
-    testsupport::GatedMediaModule module(&moduleFilms);
-    platform::FilmPlayerFactory::install(nullptr); // the module's films, as the program has
-    platform::MediaModule::install(&module);
-    const auto restore = qScopeGuard([&] {
-        module.gate.release();
-        QThreadPool::globalInstance()->waitForDone();
-        if (Screen *screen = filmScreen())
-            delete screen;
-        testsupport::flushDeletes();
-        platform::MediaModule::install(&platform::qtMediaModule());
-    });
-
-    start();
-    QVRegisterViewController *form = openRegisterForm();
-    ASSERT_TRUE(form);
-    ASSERT_TRUE(testsupport::waitFor([&] { return module.warmingUp.load(); }));
-    QTest::mouseClick(form->previewFilmButton(), Qt::LeftButton);
-    Screen *screen = filmScreen();
-    ASSERT_TRUE(screen) << "the film screen shows at once";
-    EXPECT_EQ(loadersShowing(), 1);
-    EXPECT_TRUE(moduleFilms.requestedUrls().isEmpty()) << "no film is made before the media side is ready";
-
-    module.gate.release();
-    ASSERT_TRUE(testsupport::waitFor([&] { return moduleFilms.lastPlayer() != nullptr; }));
-    EXPECT_TRUE(moduleFilms.lastPlayer()->url().path().endsWith("Quorvane/Quorvane-Group-Training.mp4"));
-    EXPECT_EQ(moduleFilms.lastPlayer()->playbackState(), platform::FilmPlayer::PlaybackState::Playing);
-    advance(0); // the double loads
-    EXPECT_EQ(loadersShowing(), 0);
-    EXPECT_TRUE(screen->isMoviePlaying());
-}
 
 TEST_F(PreviewFilmTest, RefusedOffWiFi)
 {
@@ -197,9 +165,10 @@ TEST_F(PreviewFilmTest, ADoubleTapOpensOneFilmAndARefusedScreenLeavesNoLoader)
     ASSERT_TRUE(form);
     form->previewFilmButton()->click();
     form->previewFilmButton()->click();
-    EXPECT_EQ(films->requestedUrls().size(), 1);
     Screen *screen = filmScreen();
     ASSERT_TRUE(screen);
+    ASSERT_TRUE(testsupport::waitUntilDrawn(screen->view()));
+    EXPECT_EQ(films->requestedUrls().size(), 1);
     flush();
     advance(0);
     EXPECT_EQ(loadersShowing(), 0);
@@ -312,6 +281,7 @@ TEST_F(PreviewFilmTest, TheEndOfTheFilmClosesItOnce)
                                            filmScreen())
                                         : openPreview();
         ASSERT_TRUE(screen);
+        ASSERT_TRUE(film(screen));
         QPointer<Screen> guard(screen);
         advance(0);
         advance(int(testsupport::FakeFilmPlayerFactory::kDefaultDuration * 1000) + 100);
@@ -345,23 +315,6 @@ TEST_F(PreviewFilmTest, AnErrorTellsErrorAndClosesOnce)
     flush();
     EXPECT_EQ(alertsShown().size(), 1);
     EXPECT_FALSE(filmScreen());
-    EXPECT_EQ(loadersShowing(), 0);
-}
-
-// Without the media plugin the preview ends in an error: "Error" with what the player says, and
-// the screen closes.
-TEST_F(PreviewFilmTest, WithoutTheMediaPluginThePreviewTellsErrorAndCloses)
-{
-    start();
-    testsupport::WithoutMediaPlugin withoutPlugin;
-    QTest::mouseClick(openRegisterForm()->previewFilmButton(), Qt::LeftButton);
-    QPointer<Screen> screen = filmScreen();
-    ASSERT_TRUE(screen);
-    ASSERT_TRUE(testsupport::waitFor([&] { return !alertsShown().isEmpty(); }));
-    EXPECT_EQ(alertsShown(), QStringList{QStringLiteral("Error|%1|OK").arg(platform::UnavailableFilmPlayer::kErrorDescription)});
-    flush();
-    EXPECT_FALSE(filmScreen());
-    EXPECT_FALSE(screen) << "the dismissed screen goes";
     EXPECT_EQ(loadersShowing(), 0);
 }
 

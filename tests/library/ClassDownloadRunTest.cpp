@@ -7,7 +7,7 @@
 #include "library/TrackFiles.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/net/QtDownloadBar.h"
+#include "platform/net/DownloadBar.h"
 #include "support/FakeNetworkStatusSource.h"
 #include "support/MemoryUserDefaults.h"
 #include "support/VirtualTime.h"
@@ -381,7 +381,7 @@ TEST_F(ClassDownloadRunTest, CallbacksOfAnotherBarAreIgnored)
     ASSERT_TRUE(testsupport::waitFor([&] { return run->hasTransfer(); }));
     const QStringList before = log->events;
 
-    platform::QtDownloadBar stray(QUrl(tracks.at(0).audio), 15, nullptr);
+    platform::DownloadBar stray(QUrl(tracks.at(0).audio), 15, nullptr);
     const QString strayFile = documents.filePath(QStringLiteral("stray.part"));
     ASSERT_TRUE(platform::Files::writeAtomically(strayFile, "stray"));
     run->downloadBarUpdated(&stray, 50);

@@ -2,7 +2,7 @@
 
 #include "support/VirtualTime.h"
 #include "library/TrackFiles.h"
-#include "platform/net/QtDownloadBar.h"
+#include "platform/net/DownloadBar.h"
 
 #include <QProcess>
 #include <QTextStream>
@@ -207,7 +207,7 @@ TEST_F(ClassDownloadTest, OnlyTheCurrentWholeTransferIsStored)
     // A bar that is not the screen's current one.
     seen.clear();
     QPointer<QVClassViewController> other = openClass(classIds().at(1));
-    platform::QtDownloadBar stray(QUrl(server->url(audioPath(tracks.at(0)))), 15, nullptr);
+    platform::DownloadBar stray(QUrl(server->url(audioPath(tracks.at(0)))), 15, nullptr);
     other->classDownload()->downloadBarUpdated(&stray, 50);
     other->classDownload()->downloadBarFinished(&stray, QByteArray("body"), 200, 4);
     other->classDownload()->downloadBarFailed(&stray, QStringLiteral("gone"));

@@ -1,6 +1,6 @@
 #include "OversizedAnswers.h"
 #include "support/VirtualTime.h"
-#include "platform/net/QtDownloadBar.h"
+#include "platform/net/DownloadBar.h"
 #include "support/LocalHttpServer.h"
 #include "support/Wait.h"
 
@@ -16,7 +16,6 @@
 #include <optional>
 
 using platform::DownloadBar;
-using platform::QtDownloadBar;
 using platform::DownloadBarDelegate;
 using testsupport::LocalHttpServer;
 using testsupport::flushDeletes;
@@ -169,7 +168,7 @@ TEST_F(DownloadBarTest, ReportsProgressAndHandsOverTheWholeBody)
     const QByteArray data = pattern(4 * 65536);
     servePieces(server, "/track.mp3", data, 4);
 
-    QtDownloadBar bar(server.url("/track.mp3"), 15, &delegate);
+    DownloadBar bar(server.url("/track.mp3"), 15, &delegate);
     EXPECT_TRUE(bar.isRunning());
     ASSERT_TRUE(waitFor([&] { return delegate.ended(); }));
 
@@ -223,7 +222,7 @@ TEST_F(DownloadBarTest, PercentComesFromTheAnnouncedSize)
             }
         });
         RecordingDelegate recorder;
-        QtDownloadBar bar(server.url(QString::fromStdString(path)), 15, &recorder);
+        DownloadBar bar(server.url(QString::fromStdString(path)), 15, &recorder);
         ASSERT_TRUE(waitFor([&] { return recorder.ended(); }));
         ASSERT_FALSE(recorder.percents.empty());
         EXPECT_DOUBLE_EQ(recorder.percents.back(), c.percent);
@@ -244,7 +243,7 @@ TEST_F(DownloadBarTest, ProgressIsToldForTheFirstAndLastPiecesAtOnceAndAtMostOnc
         SCOPED_TRACE(toFile ? "to a file" : "in memory");
         QTemporaryDir folder;
         RecordingDelegate recorder;
-        QtDownloadBar bar(server.url("/track.mp3"), 15, &recorder);
+        DownloadBar bar(server.url("/track.mp3"), 15, &recorder);
         if (toFile)
             bar.setDestinationFile(folder.filePath("track.part"));
         pieces.letGo(1);
@@ -280,7 +279,7 @@ TEST_F(DownloadBarTest, TheTimeOutCountsFromTheLastData)
 {
     GatedPieces pieces(server, "/track.mp3", pattern(4000), 4);
     platform::VirtualTime time;
-    QtDownloadBar bar(server.url("/track.mp3"), 15, &delegate);
+    DownloadBar bar(server.url("/track.mp3"), 15, &delegate);
     pieces.letGo(1);
     ASSERT_TRUE(waitFor([&] { return bar.receivedLength() == 1000; }));
     time.advance(10000);
@@ -299,7 +298,7 @@ TEST_F(DownloadBarTest, ErrorStatusIsHandedOverWithItsBody)
         res.status = 404;
         res.set_content("<html>Not Found</html>", "text/html");
     });
-    QtDownloadBar bar(server.url("/missing"), 15, &delegate);
+    DownloadBar bar(server.url("/missing"), 15, &delegate);
     ASSERT_TRUE(waitFor([&] { return delegate.ended(); }));
     EXPECT_FALSE(delegate.error.has_value());
     EXPECT_EQ(delegate.status, 404);
@@ -330,7 +329,7 @@ TEST_F(DownloadBarTest, FailuresAreReportedOnceAndNeverAsABody)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         RecordingDelegate recorder;
-        QtDownloadBar bar(c.url, 15, &recorder);
+        DownloadBar bar(c.url, 15, &recorder);
         EXPECT_FALSE(recorder.ended()); // never from inside the constructor
         ASSERT_TRUE(waitFor([&] { return recorder.ended(); }));
         ASSERT_TRUE(runPostedEvents());
@@ -349,7 +348,7 @@ TEST_F(DownloadBarTest, StallPastTheTimeOutFails)
 {
     servePieces(server, "/stall", pattern(4000), 4, 1, /*stall=*/true);
     platform::VirtualTime time;
-    QtDownloadBar bar(server.url("/stall"), 15, &delegate);
+    DownloadBar bar(server.url("/stall"), 15, &delegate);
     ASSERT_TRUE(waitFor([&] { return bar.receivedLength() == 1000; })); // the first piece, then silence
 
     time.advance(14900);
@@ -365,7 +364,7 @@ TEST_F(DownloadBarTest, StopCancelsWithNoCallbackAfterIt)
 {
     servePieces(server, "/slow", pattern(8000), 8);
     {
-        QtDownloadBar bar(server.url("/slow"), 15, &delegate);
+        DownloadBar bar(server.url("/slow"), 15, &delegate);
         ASSERT_TRUE(waitFor([&] { return !delegate.percents.empty(); }));
         bar.stop();
         EXPECT_FALSE(bar.isRunning());
@@ -379,7 +378,7 @@ TEST_F(DownloadBarTest, StopCancelsWithNoCallbackAfterIt)
         // Stopped from inside its own progress callback.
         RecordingDelegate recorder;
         recorder.onUpdate = [](DownloadBar *bar) { bar->stop(); };
-        QtDownloadBar bar(server.url("/slow"), 15, &recorder);
+        DownloadBar bar(server.url("/slow"), 15, &recorder);
         ASSERT_TRUE(served("/slow", 2));
         ASSERT_TRUE(runPostedEvents());
         EXPECT_EQ(recorder.percents.size(), 1u);
@@ -388,7 +387,7 @@ TEST_F(DownloadBarTest, StopCancelsWithNoCallbackAfterIt)
     {
         // Stopped before the refusal of a bad address is reported.
         RecordingDelegate recorder;
-        QtDownloadBar bar(QUrl("ftp://x/y"), 15, &recorder);
+        DownloadBar bar(QUrl("ftp://x/y"), 15, &recorder);
         bar.stop();
         ASSERT_TRUE(runPostedEvents()); // the refusal is posted
         EXPECT_EQ(recorder.endings, 0);
@@ -400,7 +399,7 @@ TEST_F(DownloadBarTest, DelegateMayDeleteTheBarOrGoAwayDuringTheTransfer)
     servePieces(server, "/slow", pattern(8000), 8);
     {
         // deleteLater from a callback, as the class screen does.
-        QPointer<DownloadBar> bar = new QtDownloadBar(server.url("/slow"), 15, &delegate);
+        QPointer<DownloadBar> bar = new DownloadBar(server.url("/slow"), 15, &delegate);
         delegate.onUpdate = [](DownloadBar *b) { b->deleteLater(); };
         ASSERT_TRUE(waitFor([&] { return bar.isNull(); }));
         ASSERT_TRUE(served("/slow", 1));
@@ -411,7 +410,7 @@ TEST_F(DownloadBarTest, DelegateMayDeleteTheBarOrGoAwayDuringTheTransfer)
     {
         // Deleted outright inside the callback.
         RecordingDelegate recorder;
-        QPointer<DownloadBar> bar = new QtDownloadBar(server.url("/slow"), 15, &recorder);
+        QPointer<DownloadBar> bar = new DownloadBar(server.url("/slow"), 15, &recorder);
         recorder.onUpdate = [](DownloadBar *b) { delete b; };
         ASSERT_TRUE(waitFor([&] { return bar.isNull(); }));
         ASSERT_TRUE(served("/slow", 2));
@@ -421,7 +420,7 @@ TEST_F(DownloadBarTest, DelegateMayDeleteTheBarOrGoAwayDuringTheTransfer)
     {
         // The delegate is destroyed while the bar runs: nobody is called.
         auto recorder = std::make_unique<RecordingDelegate>();
-        QtDownloadBar bar(server.url("/slow"), 15, recorder.get());
+        DownloadBar bar(server.url("/slow"), 15, recorder.get());
         ASSERT_TRUE(waitFor([&] { return !recorder->percents.empty(); }));
         recorder.reset();
         ASSERT_TRUE(waitFor([&] { return !bar.isRunning(); }));
@@ -459,7 +458,7 @@ TEST_F(DownloadBarTest, DelegateSeesEachAnswerOnceAndMayRefuseItBeforeAnyBodyIsK
                 EXPECT_FALSE(QFileInfo::exists(target)); // nothing written yet
                 return c.accept;
             };
-            QtDownloadBar bar(server.url(c.path), 15, &recorder);
+            DownloadBar bar(server.url(c.path), 15, &recorder);
             if (toFile)
                 bar.setDestinationFile(target);
             ASSERT_TRUE(waitFor([&] { return recorder.ended(); }));
@@ -485,7 +484,7 @@ TEST_F(DownloadBarTest, DelegateSeesEachAnswerOnceAndMayRefuseItBeforeAnyBodyIsK
 
     // No answer, no question.
     RecordingDelegate recorder;
-    QtDownloadBar bar(QUrl("http://127.0.0.1:1/a"), 15, &recorder);
+    DownloadBar bar(QUrl("http://127.0.0.1:1/a"), 15, &recorder);
     ASSERT_TRUE(waitFor([&] { return recorder.ended(); }));
     EXPECT_TRUE(recorder.answers.empty());
     EXPECT_FALSE(bar.refusedByDelegate());
@@ -493,7 +492,7 @@ TEST_F(DownloadBarTest, DelegateSeesEachAnswerOnceAndMayRefuseItBeforeAnyBodyIsK
     // The delegate may stop or delete the bar while it is asked.
     for (const bool remove : {false, true}) {
         RecordingDelegate quiet;
-        QPointer<DownloadBar> asked = new QtDownloadBar(server.url("/track"), 15, &quiet);
+        QPointer<DownloadBar> asked = new DownloadBar(server.url("/track"), 15, &quiet);
         quiet.onAnswer = [remove](DownloadBar *b) {
             if (remove)
                 delete b;
@@ -527,7 +526,7 @@ TEST_F(DownloadBarTest, AnswersOverTheMaximumAreAbortedAndReportedAsTooLarge)
             OversizedAnswers answers(hostile);
             const QString target = folder.filePath("track.part");
             RecordingDelegate recorder;
-            QtDownloadBar bar(hostile.url(c.path), 15, &recorder);
+            DownloadBar bar(hostile.url(c.path), 15, &recorder);
             EXPECT_EQ(bar.maximumLength(), kDefault);
             if (c.bound != kDefault)
                 bar.setMaximumLength(c.bound);
@@ -580,7 +579,7 @@ TEST_F(DownloadBarToFileTest, EachChunkLandsInTheFileAsItArrives)
     servePieces(server, "/track.mp3", data, 4);
     const QString target = folder.filePath("made/on/demand/track.part");
 
-    QtDownloadBar bar(server.url("/track.mp3"), 15, &delegate);
+    DownloadBar bar(server.url("/track.mp3"), 15, &delegate);
     bar.setDestinationFile(target);
     std::vector<qint64> onDisk;
     delegate.onUpdate = [&](DownloadBar *b) {
@@ -614,7 +613,7 @@ TEST_F(DownloadBarToFileTest, ErrorStatusIsHandedOverWithItsFileAndUnclaimedFile
         res.set_content("<html>Not Found</html>", "text/html");
     });
     {
-        QtDownloadBar bar(server.url("/missing"), 15, &delegate);
+        DownloadBar bar(server.url("/missing"), 15, &delegate);
         bar.setDestinationFile(folder.filePath("404.part"));
         ASSERT_TRUE(waitFor([&] { return delegate.ended(); }));
         EXPECT_EQ(delegate.status, 404);
@@ -626,7 +625,7 @@ TEST_F(DownloadBarToFileTest, ErrorStatusIsHandedOverWithItsFileAndUnclaimedFile
         // A delegate that takes no files is told with an empty body, and nothing is kept.
         RecordingDelegate recorder;
         recorder.takesFiles = false;
-        QtDownloadBar bar(server.url("/missing"), 15, &recorder);
+        DownloadBar bar(server.url("/missing"), 15, &recorder);
         bar.setDestinationFile(folder.filePath("404.part"));
         ASSERT_TRUE(waitFor([&] { return recorder.ended(); }));
         EXPECT_EQ(recorder.status, 404);
@@ -669,7 +668,7 @@ TEST_F(DownloadBarToFileTest, FailureStopOrTheBarsEndRemovesTheFile)
         RecordingDelegate recorder;
         if (c.stopFromCallback)
             recorder.onUpdate = [](DownloadBar *bar) { bar->stop(); };
-        QtDownloadBar bar(server.url(c.path), 15, &recorder);
+        DownloadBar bar(server.url(c.path), 15, &recorder);
         bar.setDestinationFile(target);
         ASSERT_TRUE(waitFor([&] { return !recorder.percents.empty(); }));
         c.end(bar);
@@ -686,7 +685,7 @@ TEST_F(DownloadBarToFileTest, FailureStopOrTheBarsEndRemovesTheFile)
     }
     {
         // Deleted by its delegate in the middle of the transfer.
-        QPointer<DownloadBar> bar = new QtDownloadBar(server.url("/slow"), 15, &delegate);
+        QPointer<DownloadBar> bar = new DownloadBar(server.url("/slow"), 15, &delegate);
         bar->setDestinationFile(folder.filePath("deleted.part"));
         delegate.onUpdate = [](DownloadBar *b) { delete b; };
         ASSERT_TRUE(waitFor([&] { return bar.isNull(); }));
@@ -702,7 +701,7 @@ TEST_F(DownloadBarToFileTest, AFileThatCannotBeWrittenFailsTheBarAsAWriteFailure
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    QtDownloadBar bar(server.url("/track"), 15, &delegate);
+    DownloadBar bar(server.url("/track"), 15, &delegate);
     bar.setDestinationFile(folder.filePath("not-a-folder/track.part"));
     ASSERT_TRUE(waitFor([&] { return delegate.ended(); }));
     ASSERT_TRUE(runPostedEvents());

@@ -1,6 +1,7 @@
 // The process's heap arenas stay bounded however many threads allocate at once (each film
 // brings streaming threads of its own), so that what they free is held in few arenas.
 #include "platform/foundation/HeapArenas.h"
+#include "support/HeapArenaCount.h"
 
 #include <QtGlobal>
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ TEST(HeapArenasTest, ManyThreadsAllocatingAtOnceMakeNoNewArenasPastTheBound)
     if (qEnvironmentVariableIsSet("MALLOC_ARENA_MAX"))
         GTEST_SKIP() << "the environment sets the arenas";
     platform::limitHeapArenas();
-    const int before = platform::heapArenaCount();
+    const int before = testsupport::heapArenaCount();
     if (before < 0)
         GTEST_SKIP() << "the allocator is not glibc's (the sanitizers replace it)";
     ASSERT_GT(before, 0);
@@ -34,5 +35,5 @@ TEST(HeapArenasTest, ManyThreadsAllocatingAtOnceMakeNoNewArenasPastTheBound)
     for (std::thread &thread : threads)
         thread.join();
 
-    EXPECT_LE(platform::heapArenaCount(), std::max(before, platform::kHeapArenas));
+    EXPECT_LE(testsupport::heapArenaCount(), std::max(before, platform::kHeapArenas));
 }

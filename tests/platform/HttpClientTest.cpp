@@ -1,5 +1,5 @@
 #include "OversizedAnswers.h"
-#include "platform/net/QtHttpClient.h"
+#include "platform/net/HttpClient.h"
 #include "support/LocalHttpServer.h"
 #include "support/Wait.h"
 
@@ -13,7 +13,6 @@
 #include <optional>
 
 using platform::HttpClient;
-using platform::QtHttpClient;
 using platform::HttpResponse;
 using testsupport::LocalHttpServer;
 using testsupport::waitFor;
@@ -33,7 +32,7 @@ protected:
         server.server().Put(R"(/m/qz/.*)", [](const httplib::Request &, httplib::Response &res) {
             res.set_content("{}", "application/json");
         });
-        client = std::make_unique<QtHttpClient>(server.url("/"));
+        client = std::make_unique<HttpClient>(server.url("/"));
     }
 
     // Sends through `send` and waits for the one callback.
@@ -210,7 +209,7 @@ TEST_F(HttpClientTest, AnswerCutShortIsATransportError)
 
 TEST_F(HttpClientTest, OnlyHttpAndHttpsAreFetchedAndTheRefusalIsAsynchronous)
 {
-    QtHttpClient noBase;
+    HttpClient noBase;
     for (const char *address : {"ftp://127.0.0.1/x", "file:///etc/passwd", "javascript:alert(1)",
                                 "data:text/plain,hi", "relative/without/base", "http:///nohost"}) {
         bool called = false;
@@ -294,13 +293,13 @@ TEST_F(HttpClientTest, AnswersOverTheBoundAreAbortedAndReportedAsTransportErrors
     using nettest::OversizedAnswers;
     constexpr qint64 kDefault = HttpClient::kDefaultMaximumAnswerBytes;
     EXPECT_EQ(kDefault, 64 * 1024 * 1024);
-    EXPECT_EQ(QtHttpClient().maximumAnswerBytes(), kDefault);
+    EXPECT_EQ(HttpClient().maximumAnswerBytes(), kDefault);
 
     for (const OversizedAnswers::Case &c : OversizedAnswers::cases(kDefault)) {
         SCOPED_TRACE(c.name);
         LocalHttpServer hostile;
         OversizedAnswers answers(hostile);
-        QtHttpClient bounded(hostile.url("/"));
+        HttpClient bounded(hostile.url("/"));
         if (c.bound != kDefault)
             bounded.setMaximumAnswerBytes(c.bound);
         std::optional<HttpResponse> response;
@@ -342,7 +341,7 @@ TEST_F(HttpClientTest, CallbackMayDeleteTheClientAndAGoneClientCallsNothing)
         res.set_content("{}", "application/json");
     });
     const size_t servedBefore = server.requestCount();
-    auto second = std::make_unique<QtHttpClient>(server.url("/"));
+    auto second = std::make_unique<HttpClient>(server.url("/"));
     bool secondCalled = false;
     second->get(QUrl("held"), {}, [&](const HttpResponse &) { secondCalled = true; });
     ASSERT_TRUE(waitFor([&] { return arrived.load(); }));
@@ -351,7 +350,7 @@ TEST_F(HttpClientTest, CallbackMayDeleteTheClientAndAGoneClientCallsNothing)
     release.set_value();
     ASSERT_TRUE(server.waitForRequests(servedBefore + 1));
     // A later client's answer shows that the loop and the server went on past the gone one's.
-    QtHttpClient third(server.url("/"));
+    HttpClient third(server.url("/"));
     bool thirdCalled = false;
     third.get(QUrl("m/qz/releases"), {}, [&](const HttpResponse &) { thirdCalled = true; });
     ASSERT_TRUE(waitFor([&] { return thirdCalled; }));

@@ -1,6 +1,6 @@
 #include "platform/foundation/Bundle.h"
-#include "platform/net/QtDownloadBar.h"
-#include "platform/net/QtHttpClient.h"
+#include "platform/net/DownloadBar.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/NetworkAccess.h"
 #include "platform/net/NetworkUrlDataReader.h"
 #include "support/LocalHttpServer.h"
@@ -138,12 +138,12 @@ TEST_F(NetworkAccessTest, EachThreadReusesOneManagerThatEndsWithTheThread)
 
     int answered = 0;
     for (int i = 0; i < 2; ++i) {
-        platform::QtHttpClient client(server.url("/"));
+        platform::HttpClient client(server.url("/"));
         client.get(QUrl("a"), {}, [&](const platform::HttpResponse &response) { answered += response.isSuccess(); });
         ASSERT_TRUE(waitFor([&] { return answered == i + 1; }));
     }
     QuietDelegate delegate;
-    auto bar = std::make_unique<platform::QtDownloadBar>(server.url("/a"), 15, &delegate);
+    auto bar = std::make_unique<platform::DownloadBar>(server.url("/a"), 15, &delegate);
     ASSERT_TRUE(waitFor([&] { return delegate.endings == 1; }));
     bar.reset();
     EXPECT_EQ(main->requestCount(), before + 3);

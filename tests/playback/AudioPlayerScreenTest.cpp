@@ -10,7 +10,6 @@
 #include "platform/ui/ViewHelpers.h"
 #include "playback/QVRoutineViewController.h"
 #include "support/Touch.h"
-#include "support/WithoutPlugin.h"
 
 #include <QLabel>
 
@@ -743,22 +742,6 @@ TEST_F(AudioPlayerScreenTest, ATrackLoadAnsweredAfterTheScreenAsked)
     advance(kLoadMs);
     EXPECT_EQ(alerts().size(), 2) << "the track that failed, asked for again";
     EXPECT_FALSE(takeTimeline().contains("TRACK-PLAY-STARTED 1"));
-}
-
-// Without the media plugin a downloaded track cannot be played: the alert of a missing file, and
-// the player stays silent.
-TEST_F(AudioPlayerScreenTest, WithoutTheMediaPluginATrackShowsTheMissingFileAlert)
-{
-    testsupport::WithoutMediaPlugin withoutPlugin;
-    const QList<Excersises> tracks = downloadTracks(classId, 2);
-    QPointer<QVClassViewController> screen = openClass(classId);
-    QVAudioController *player = showPlayer(tracks);
-    ASSERT_EQ(alerts().size(), 1);
-    EXPECT_EQ(alerts().first().title, "File not found");
-    answerAlert("Ok");
-    EXPECT_EQ(player->playback().state(), ClassPlayback::State::Empty);
-    EXPECT_FALSE(player->isPlaying());
-    EXPECT_EQ(indicator(screen, 0), "");
 }
 
 } // namespace

@@ -4,14 +4,12 @@
 
 #include "core/common/UtilityClass.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/media/UnavailableFilmPlayer.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/LoaderOverlay.h"
 #include "support/Touch.h"
 #include "support/VirtualAnimationTime.h"
-#include "support/WithoutPlugin.h"
 
 #include <QPointer>
 #include <QTest>
@@ -30,6 +28,37 @@ inline void PrintTo(const QRect &r, std::ostream *out)
 namespace {
 
 class FilmScreenTest : public FilmScreenFixture {};
+
+// The screen shows at once, black with its loader, and makes its film's player only once it has
+// been drawn: making one holds the main thread. The next track's film is made the same way.
+TEST_F(FilmScreenTest, ShowsAtOnceAndMakesEachFilmOnceTheScreenIsDrawn)
+{
+    const QList<Excersises> all = tracks();
+    ClassPages::presentVideo({QUrl(all.at(0).video), classId, 0, QStringLiteral("1.%1").arg(all.at(0).name)});
+    QVVideoPlayerViewController *screen = presentedFilmScreen(window.get());
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->view()->isVisible());
+    EXPECT_TRUE(loaderShowing());
+    EXPECT_TRUE(films->requestedUrls().isEmpty()) << "no player before the screen is drawn";
+    EXPECT_FALSE(screen->moviePlayer());
+
+    ASSERT_TRUE(testsupport::waitUntilDrawn(screen->view()));
+    EXPECT_EQ(films->requestedUrls(), QList<QUrl>{QUrl(all.at(0).video)});
+    ASSERT_TRUE(screen->moviePlayer());
+    EXPECT_TRUE(film(screen)->isPlaying());
+    EXPECT_EQ(film(screen)->view()->parentWidget(), screen->view()) << "the film's picture lies in the screen";
+    load();
+    EXPECT_FALSE(loaderShowing());
+
+    screen->moveForward();
+    EXPECT_EQ(films->requestedUrls().size(), 1) << "the next film is made on a later turn";
+    EXPECT_FALSE(screen->moviePlayer());
+    EXPECT_TRUE(loaderShowing());
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    EXPECT_EQ(films->requestedUrls(), (QList<QUrl>{QUrl(all.at(0).video), QUrl(all.at(1).video)}));
+    ASSERT_TRUE(screen->moviePlayer());
+    EXPECT_TRUE(film(screen)->isPlaying());
+}
 
 TEST_F(FilmScreenTest, PauseAndPlay)
 {
@@ -289,21 +318,6 @@ TEST_F(FilmScreenTest, APlaybackErrorShowsItsDescriptionAndTheScreenStays)
     film(screen)->finishWith(FinishReason::Error);
     ASSERT_TRUE(testsupport::runPostedEvents());
     EXPECT_TRUE(alerts().isEmpty());
-}
-
-// Without the media plugin the film ends in an error: the same alert, with what the player says.
-TEST_F(FilmScreenTest, WithoutTheMediaPluginTheFilmShowsTheErrorAlert)
-{
-    testsupport::WithoutMediaPlugin withoutPlugin;
-    QVVideoPlayerViewController *screen = openFilm();
-    ASSERT_TRUE(screen);
-    ASSERT_TRUE(testsupport::waitFor([&] { return !alerts().isEmpty(); }));
-    ASSERT_EQ(alerts().size(), 1);
-    EXPECT_EQ(alerts().first().title, "Error");
-    EXPECT_EQ(alerts().first().message, platform::UnavailableFilmPlayer::kErrorDescription);
-    EXPECT_FALSE(loaderShowing());
-    EXPECT_FALSE(screen->isMoviePlaying());
-    EXPECT_EQ(filmScreen(), screen);
 }
 
 TEST_F(FilmScreenTest, AStallShowsTheLoaderUntilTheFilmIsPlayableAgain)

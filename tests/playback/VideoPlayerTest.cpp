@@ -94,9 +94,9 @@ TEST_F(VideoPlayerTest, ADoubleTapOnAFilmButtonOpensOneFilm)
         const int requested = int(films->requestedUrls().size());
         button->click();
         button->click();
-        EXPECT_EQ(films->requestedUrls().size(), requested + 1);
         QVVideoPlayerViewController *screen = filmScreen();
         ASSERT_TRUE(screen);
+        EXPECT_EQ(films->requestedUrls().size(), requested + 1);
         testsupport::flushDeletes();
         load();
         EXPECT_FALSE(loaderShowing());

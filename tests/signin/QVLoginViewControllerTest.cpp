@@ -11,7 +11,6 @@
 #include "support/AppScreenFixture.h"
 #include "support/CaseNames.h"
 #include "support/Screenshots.h"
-#include "support/WithoutPlugin.h"
 #include "support/Wait.h"
 
 #include <QApplication>
@@ -207,24 +206,6 @@ TEST_F(LoginScreenTest, FailedSignInsShowTheServersMessageOrTheConnectionError)
     ASSERT_TRUE(waitFor([&] { return !alertsShown().isEmpty(); }));
     EXPECT_EQ(alertsShown(), QStringList{QStringLiteral("Connection Error|The Internet connection appears to be offline.|OK")});
     EXPECT_FALSE(loaderShowing());
-}
-
-// A program whose network plugin did not load signs nobody in: the request fails as without a
-// connection, and the sign-in shows its connection error.
-class LoginScreenWithoutNetworkPluginTest : public LoginScreenTest {
-protected:
-    // Made before the fixture launches the application and its API client.
-    testsupport::WithoutNetworkPlugin withoutNetworkPlugin;
-};
-
-TEST_F(LoginScreenWithoutNetworkPluginTest, SignInShowsTheConnectionError)
-{
-    signInAsInstructor();
-    ASSERT_TRUE(waitFor([&] { return !alertsShown().isEmpty(); }));
-    EXPECT_EQ(alertsShown(), QStringList{QStringLiteral("Connection Error|The Internet connection appears to be offline.|OK")});
-    EXPECT_FALSE(loaderShowing());
-    EXPECT_TRUE(requestsSent().isEmpty());
-    EXPECT_EQ(pushedReleasesScreens(), 0);
 }
 
 TEST_F(LoginScreenTest, FailedAnswerKeepsTheCountForTheNextSignIn)

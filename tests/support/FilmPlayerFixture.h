@@ -50,8 +50,9 @@ protected:
 
     virtual bool realFilm() const { return false; }
 
-    // The film screen presented from the window's root screen, while it is there.
-    QVVideoPlayerViewController *filmScreen() const { return presentedFilmScreen(window.get()); }
+    // The film screen presented from the window's root screen, while it is there; drawn, so that
+    // its film has been made.
+    QVVideoPlayerViewController *filmScreen() const { return drawnFilmScreen(window.get()); }
 
     // Opens the class screen of `classId` and presses its video button (on Wi-Fi: no question).
     QVVideoPlayerViewController *openFilmFromClassScreen(qint64 classId)

@@ -22,6 +22,7 @@
 #include "playback/QVVideoPlayerViewController.h"
 #include "support/FakeAudioRouteSource.h"
 #include "support/FakeFilmPlayer.h"
+#include "support/Drawn.h"
 #include "support/FakeNetworkStatusSource.h"
 #include "support/FixedDeviceProfile.h"
 #include "support/FreshDocumentsTest.h"
@@ -44,9 +45,22 @@ inline QVVideoPlayerViewController *presentedFilmScreen(const platform::Window *
     return root ? qobject_cast<QVVideoPlayerViewController *>(root->presentedViewController()) : nullptr;
 }
 
-// The film player of the screen as the double, while it lives.
+// The presented film screen as a test sees it: drawn, so that its film has been made (a screen
+// shows at once and makes its player once it has been drawn).
+inline QVVideoPlayerViewController *drawnFilmScreen(const platform::Window *window)
+{
+    QVVideoPlayerViewController *screen = presentedFilmScreen(window);
+    if (screen && !screen->moviePlayer())
+        testsupport::waitUntilDrawn(screen->view());
+    return presentedFilmScreen(window);
+}
+
+// The film player of the screen as the double, while it lives; a screen that has none yet is
+// waited for until it has been drawn (its player is made then).
 inline testsupport::FakeFilmPlayer *fakeFilm(QVVideoPlayerViewController *screen)
 {
+    if (screen && !screen->moviePlayer())
+        testsupport::waitUntilDrawn(screen->view());
     return screen ? qobject_cast<testsupport::FakeFilmPlayer *>(screen->moviePlayer()) : nullptr;
 }
 
@@ -178,7 +192,7 @@ protected:
         return footer;
     }
 
-    QVVideoPlayerViewController *filmScreen() const { return presentedFilmScreen(window.get()); }
+    QVVideoPlayerViewController *filmScreen() const { return drawnFilmScreen(window.get()); }
     static testsupport::FakeFilmPlayer *film(QVVideoPlayerViewController *screen) { return fakeFilm(screen); }
     // Lets the double load: the duration is known and the film playable.
     void load() { time->advance(0); }

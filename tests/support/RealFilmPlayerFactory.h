@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/media/FilmPlayerFactory.h"
-#include "platform/media/PendingFilmPlayer.h"
 #include "platform/media/QtFilmPlayer.h"
 #include "support/Wait.h"
 
@@ -29,15 +28,9 @@ private:
     int m_loadTimeoutMs;
 };
 
-// The Qt Multimedia player behind a screen's film: the film itself, or the one a film asked for
-// before the media side was prepared stands for, once made (waited for); nullptr otherwise.
+// The Qt Multimedia player of a screen's film, or nullptr.
 inline platform::QtFilmPlayer *qtFilm(platform::FilmPlayer *film)
 {
-    if (auto *pending = qobject_cast<platform::PendingFilmPlayer *>(film)) {
-        if (!waitFor([pending] { return pending->film() != nullptr; }))
-            return nullptr;
-        film = pending->film();
-    }
     return qobject_cast<platform::QtFilmPlayer *>(film);
 }
 

@@ -1,9 +1,7 @@
 // Test entry: one QApplication on the offscreen platform and a private data folder per process.
 #include "platform/foundation/Files.h"
 #include "platform/media/MediaBackend.h"
-#include "platform/media/QtMediaModule.h"
 #include "platform/net/NetworkAccess.h"
-#include "platform/net/QtNetworkModule.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -16,10 +14,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::pinMediaBackend();
-    // The media and network sides are linked in; PluginModuleTest, quorvane-media-check and
-    // quorvane-net-check load the plugins.
-    platform::MediaModule::install(&platform::qtMediaModule());
-    platform::NetworkModule::install(&platform::qtNetworkModule());
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quorvane-tests"));
     QApplication::setApplicationName(QStringLiteral("Quorvane-tests"));

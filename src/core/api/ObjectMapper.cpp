@@ -6,7 +6,6 @@
 #include "core/api/RowWriter.h"
 #include "core/store/CoreDataManager.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/HeapArenas.h"
 #include "platform/foundation/Log.h"
 
 #include <QJsonArray>
@@ -174,8 +173,6 @@ MappingResult ObjectMapper::mapResponse(const QString &path, int status, const Q
             return result;
         }
         mapParsed(*store_, json, deciding, request, digest, result);
-        // A large answer's buffers would otherwise stay resident until the process ends.
-        platform::returnFreeHeap();
     }
     if (!result.success)
         QV_LOG("Mapping of %s failed: %s", qPrintable(bare), qPrintable(result.error));

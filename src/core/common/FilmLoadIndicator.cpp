@@ -13,9 +13,9 @@ FilmLoadIndicator::FilmLoadIndicator(platform::ViewController *screen, platform:
 {
 }
 
-void FilmLoadIndicator::screenWillAppear(const platform::FilmPlayer *player)
+void FilmLoadIndicator::screenWillAppear(bool filmAskedFor, const platform::FilmPlayer *player)
 {
-    if (player && !platform::filmcontrols::isPlayable(player->loadState()))
+    if (filmAskedFor && !(player && platform::filmcontrols::isPlayable(player->loadState())))
         show(m_loadingText);
 }
 

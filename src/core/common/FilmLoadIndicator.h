@@ -19,8 +19,9 @@ public:
     FilmLoadIndicator(platform::ViewController *screen, platform::FilmTransport *transport, QString loadingText,
                       QString stallText);
 
-    // The screen is appearing with `player` (none yet: nothing to wait for).
-    void screenWillAppear(const platform::FilmPlayer *player);
+    // The screen is appearing; a film was asked for (`filmAskedFor`) and is played by `player`,
+    // which is made only once the screen has been drawn (none yet: the film is still to come).
+    void screenWillAppear(bool filmAskedFor, const platform::FilmPlayer *player);
     // A film was just started: the loader shows until it can play.
     void showLoading();
     void loadStateChanged(platform::FilmPlayer::LoadState state);

@@ -11,13 +11,6 @@ namespace platform {
 // library is not glibc or the allocator is replaced (the sanitizers).
 void limitHeapArenas();
 
-// The arenas the allocator holds now, or -1 where that cannot be told.
-int heapArenaCount();
-
-// Hands the heap's free pages back to the system (after a large piece of work whose buffers
-// would otherwise stay resident). Does nothing where the allocator is not glibc's.
-void returnFreeHeap();
-
 inline constexpr int kHeapArenas = 2;
 
 } // namespace platform

@@ -1,15 +1,14 @@
 #include "platform/media/AudioPlayerFactory.h"
 
 #include "platform/foundation/ServiceSlot.h"
-#include "platform/media/MediaModule.h"
+#include "platform/media/GstAudioPlayerFactory.h"
 
 namespace platform {
 
 namespace {
 ServiceSlot<AudioPlayerFactory> &slot()
 {
-    static auto *slot = new ServiceSlot<AudioPlayerFactory>([] { return MediaModule::shared().makeAudioPlayerFactory(); });
-    return *slot;
+    return ServiceSlot<AudioPlayerFactory>::of<GstAudioPlayerFactory>();
 }
 } // namespace
 

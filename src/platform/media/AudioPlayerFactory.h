@@ -7,8 +7,7 @@ namespace platform {
 
 class AudioPlayer;
 
-// Makes the audio players. The real one plays on GStreamer (GstAudioPlayerFactory, from the media
-// plugin: MediaModule; without the plugin every player it makes fails to load); tests
+// Makes the audio players. The real one plays on GStreamer (GstAudioPlayerFactory); tests
 // install a double that loads and plays on virtual time.
 class AudioPlayerFactory {
 public:

@@ -1,7 +1,7 @@
 #include "platform/media/AudioRouteSource.h"
 
 #include "platform/foundation/ServiceSlot.h"
-#include "platform/media/MediaModule.h"
+#include "platform/media/SystemAudioRouteSource.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,7 @@ namespace platform {
 namespace {
 ServiceSlot<AudioRouteSource> &slot()
 {
-    static auto *slot = new ServiceSlot<AudioRouteSource>([] { return MediaModule::shared().makeAudioRouteSource(); });
-    return *slot;
+    return ServiceSlot<AudioRouteSource>::of<SystemAudioRouteSource>();
 }
 } // namespace
 

@@ -16,8 +16,7 @@ struct AudioRoute {
 };
 
 // Lists the desktop's audio outputs, asked afresh at each call. The real source asks Qt
-// Multimedia (SystemAudioRouteSource, from the media plugin: MediaModule; without the plugin the
-// list is empty); tests install a list of their own.
+// Multimedia (SystemAudioRouteSource); tests install a list of their own.
 class AudioRouteSource {
 public:
     virtual ~AudioRouteSource() = default;

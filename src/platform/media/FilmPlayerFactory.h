@@ -7,9 +7,8 @@ namespace platform {
 
 class FilmPlayer;
 
-// Makes the film players. The real one streams through Qt Multimedia (QtFilmPlayer, from the
-// media plugin: MediaModule; without the plugin every film ends in an error); tests install a
-// double that plays on virtual time.
+// Makes the film players. The real one streams through Qt Multimedia (QtFilmPlayer); tests
+// install a double that plays on virtual time.
 class FilmPlayerFactory {
 public:
     virtual ~FilmPlayerFactory() = default;

@@ -2,12 +2,18 @@
 
 #include "platform/net/DownloadBarDelegate.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <memory>
 
+class QFile;
+class QNetworkReply;
+
 namespace platform {
+
+class Timer;
 
 // Fetches one http(s) address, bypassing every cache, and tells its delegate about progress, the
 // whole answer, or a failure. It starts as soon as it is made. stop() cancels with no callback
@@ -26,7 +32,7 @@ namespace platform {
 // aborted at once and reported as a failure, and so is one the delegate refuses when its
 // headers arrive (DownloadBarDelegate::downloadBarShouldAccept).
 //
-// The real bar is QtDownloadBar, in the network plugin; start() makes one (NetworkModule).
+// Requests go through the thread's NetworkAccess.
 class DownloadBar : public QObject {
     Q_OBJECT
 public:
@@ -38,39 +44,85 @@ public:
     static DownloadBar *start(const QUrl &url, int timeoutSeconds, DownloadBarDelegate *delegate,
                               QObject *parent);
 
-    ~DownloadBar() override = default;
+    DownloadBar(const QUrl &url, int timeoutSeconds, DownloadBarDelegate *delegate, QObject *parent = nullptr);
+    ~DownloadBar() override;
 
-    virtual void stop() = 0;
+    void stop();
 
     // Call right after construction, before the event loop runs again. The file (and its
     // folders) is made when the answer arrives, and anything already there is overwritten.
-    virtual void setDestinationFile(const QString &path) = 0;
-    virtual QString destinationFile() const = 0;
+    void setDestinationFile(const QString &path);
+    QString destinationFile() const { return m_destination; }
     // The bar failed because its destination file could not be written.
-    virtual bool writeFailed() const = 0;
+    bool writeFailed() const { return m_writeFailed; }
 
     // Call right after construction, like setDestinationFile(); bytes of the whole answer.
-    virtual void setMaximumLength(qint64 bytes) = 0;
-    virtual qint64 maximumLength() const = 0;
+    void setMaximumLength(qint64 bytes);
+    qint64 maximumLength() const { return m_maximumLength; }
     // The bar failed because the answer announced, or brought, more than maximumLength().
-    virtual bool tooLarge() const = 0;
+    bool tooLarge() const { return m_tooLarge; }
     // The bar failed because its delegate refused the answer when its headers arrived.
-    virtual bool refusedByDelegate() const = 0;
+    bool refusedByDelegate() const { return m_refusedByDelegate; }
 
-    virtual QUrl url() const = 0;
-    virtual bool isRunning() const = 0;
+    QUrl url() const { return m_url; }
+    bool isRunning() const { return !m_done; }
     // The answer's Content-Type as sent ("text/html; charset=utf-8"); empty until its headers
     // arrive, or when it has none.
-    virtual QString contentType() const = 0;
+    QString contentType() const { return m_contentType; }
     // -1 until the answer announces a size.
-    virtual qint64 expectedLength() const = 0;
-    virtual qint64 receivedLength() const = 0;
-    virtual double percentComplete() const = 0;
+    qint64 expectedLength() const { return m_expectedLength; }
+    qint64 receivedLength() const { return m_received; }
+    double percentComplete() const { return m_percent; }
 
-protected:
-    explicit DownloadBar(QObject *parent) : QObject(parent) {}
+private:
     // Expires with the delegate.
     static std::weak_ptr<const char> lifetimeOf(const DownloadBarDelegate *delegate);
+
+    bool openDestination();
+    bool appendToDestination(qint64 available);
+    void startWriteBack(bool all);
+    void failToWrite(const QString &error);
+    bool withinMaximum(qint64 available);
+    void failTooLarge(const QString &error);
+    void removeDestination();
+    void onMetaData();
+    void onReadyRead();
+    bool takeAvailable();
+    void onFinished();
+    void progressed();
+    void reportProgress();
+    void fail(const QString &error);
+    void releaseReply();
+    bool delegateAlive() const;
+
+    QUrl m_url;
+    DownloadBarDelegate *m_delegate;
+    std::weak_ptr<const char> m_delegateLifetime;
+    QNetworkReply *m_reply = nullptr;
+    void noteActivity();
+    void onIdleTimeout();
+
+    Timer *m_idleTimer;
+    Timer *m_progressTimer; // tells the delegate of bytes held back by kProgressIntervalMs
+    int m_timeoutMs;
+    double m_activitySeconds = 0; // when the reply last brought something
+    QByteArray m_body;
+    QString m_destination;
+    std::unique_ptr<QFile> m_file;
+    bool m_ownsDestination = false; // a file of ours may be at m_destination
+    bool m_writeFailed = false;
+    qint64 m_maximumLength = kDefaultMaximumLength;
+    bool m_answered = false; // the answer's headers arrived
+    bool m_tooLarge = false;
+    bool m_refusedByDelegate = false;
+    qint64 m_received = 0;
+    qint64 m_writeBackFrom = 0; // bytes of the file whose disk writes were started
+    qint64 m_expectedLength = -1;
+    QString m_contentType;
+    double m_percent = 0.0;
+    qint64 m_reportedLength = -1; // bytes the delegate was last told of; -1 before the first
+    double m_reportedSeconds = 0;
+    bool m_done = false;
 };
 
 } // namespace platform

@@ -5,10 +5,13 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <utility>
+
+class QNetworkReply;
 
 namespace platform {
 
@@ -17,8 +20,7 @@ namespace platform {
 // Callbacks run on the client's thread (the main thread) after the request ends, never from
 // inside a call of this class, and never after the client is gone. An answer longer than
 // maximumAnswerBytes() is aborted as soon as that shows and reported as a transport error.
-//
-// The real client is QtHttpClient, in the network plugin; create() makes one (NetworkModule).
+// Requests go through the thread's NetworkAccess (its redirect, scheme and time-out policy).
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +31,7 @@ public:
     // A client owned by `parent`.
     static HttpClient *create(const QUrl &baseUrl, QObject *parent);
 
+    explicit HttpClient(const QUrl &baseUrl = {}, QObject *parent = nullptr);
     ~HttpClient() override;
 
     QUrl baseUrl() const { return m_baseUrl; }
@@ -53,21 +56,18 @@ public:
     // "a=1&b=x%20y": every byte but A-Z a-z 0-9 - . _ ~ percent-encoded from UTF-8.
     static QByteArray formEncode(const Fields &fields);
 
-protected:
+private:
     enum class Method { Get, Post, Put };
 
-    explicit HttpClient(const QUrl &baseUrl, QObject *parent);
-
-    // `url` is absolute and fetchable.
-    virtual void transfer(Method method, const QUrl &url, const QByteArray &body, bool hasForm, Callback cb) = 0;
-    const QList<std::pair<QString, QString>> &defaultHeaders() const { return m_defaultHeaders; }
-
-private:
     void send(Method method, QUrl url, const QByteArray &body, bool hasForm, Callback cb);
+    // `url` is absolute and fetchable.
+    void transfer(Method method, const QUrl &url, const QByteArray &body, bool hasForm, Callback cb);
 
     QUrl m_baseUrl;
     QList<std::pair<QString, QString>> m_defaultHeaders;
     qint64 m_maximumAnswerBytes = kDefaultMaximumAnswerBytes;
+    // Replies under way; aborted when the client goes.
+    QList<QPointer<QNetworkReply>> m_replies;
 };
 
 } // namespace platform

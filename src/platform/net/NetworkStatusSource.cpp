@@ -1,6 +1,6 @@
 #include "platform/net/NetworkStatusSource.h"
 
-#include "platform/net/NetworkModule.h"
+#include "platform/net/SystemNetworkStatusSource.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -28,7 +28,7 @@ Relay &theRelay()
 NetworkStatusSource &NetworkStatusSource::shared()
 {
     if (!g_source)
-        install(NetworkModule::shared().makeNetworkStatusSource());
+        install(std::make_unique<SystemNetworkStatusSource>());
     return *g_source;
 }
 

@@ -1,15 +1,14 @@
 #include "platform/net/UrlDataReader.h"
 
 #include "platform/foundation/ServiceSlot.h"
-#include "platform/net/NetworkModule.h"
+#include "platform/net/NetworkUrlDataReader.h"
 
 namespace platform {
 
 namespace {
 ServiceSlot<UrlDataReader> &slot()
 {
-    static auto *slot = new ServiceSlot<UrlDataReader>([] { return NetworkModule::shared().makeUrlDataReader(); });
-    return *slot;
+    return ServiceSlot<UrlDataReader>::of<NetworkUrlDataReader>();
 }
 } // namespace
 

@@ -1,7 +1,10 @@
 #include "platform/ui/ViewHelpers.h"
 
 #include <QColor>
+#include <QEvent>
+#include <QMetaObject>
 #include <QPalette>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -64,6 +67,60 @@ QWidget *colouredView(QWidget *parent, const QRect &frame, const QColor &color)
     palette.setColor(QPalette::Window, color);
     view->setPalette(palette);
     return view;
+}
+
+namespace {
+
+// Watches its view's paint events, from the first call for it on; lives as the view's child.
+class DrawnWatch : public QObject {
+public:
+    explicit DrawnWatch(QWidget *view) : QObject(view) { view->installEventFilter(this); }
+
+    void add(QObject *context, std::function<void()> fn)
+    {
+        if (m_drawn)
+            QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+        else
+            m_waiting.append({context, std::move(fn)});
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_drawn) {
+            m_drawn = true;
+            // Queued: the frame being drawn goes to the screen before they run.
+            for (Call &call : std::exchange(m_waiting, {})) {
+                if (call.context)
+                    QMetaObject::invokeMethod(call.context.data(), std::move(call.fn), Qt::QueuedConnection);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    struct Call {
+        QPointer<QObject> context;
+        std::function<void()> fn;
+    };
+    bool m_drawn = false;
+    QList<Call> m_waiting;
+};
+
+} // namespace
+
+void afterDrawn(QWidget *view, QObject *context, std::function<void()> fn)
+{
+    if (!view || !context || !fn)
+        return;
+    DrawnWatch *watch = nullptr;
+    for (QObject *child : view->children()) {
+        if ((watch = dynamic_cast<DrawnWatch *>(child)))
+            break;
+    }
+    if (!watch)
+        watch = new DrawnWatch(view);
+    watch->add(context, std::move(fn));
 }
 
 } // namespace platform

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <functional>
 
 class QColor;
+class QObject;
 class QRect;
 class QWidget;
 
@@ -26,5 +28,10 @@ void removeFromSuperview(QWidget *view);
 
 // A plain view filled with `color` (alpha included), at `frame` in `parent`.
 QWidget *colouredView(QWidget *parent, const QRect &frame, const QColor &color);
+
+// Runs `fn` on a later turn of the loop once `view` has been drawn, so that its frame is on the
+// screen before `fn` holds the main thread (the next turn when it has been drawn already). Calls
+// made before that run in the order they were made. Dropped when `context` goes first.
+void afterDrawn(QWidget *view, QObject *context, std::function<void()> fn);
 
 } // namespace platform
