@@ -1,12 +1,15 @@
 // Entry point: hands control to the application loop with the application delegate.
 #include "app/QVAppDelegate.h"
 #include "app/QVRootViewController.h"
+#include "app/SingleInstance.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/HeapArenas.h"
 #include "platform/foundation/StartupTrace.h"
 #include "app/VideoPage.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageAssets.h"
+#include "platform/ui/Window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -15,16 +18,22 @@ int main(int argc, char *argv[])
 {
     platform::limitHeapArenas(); // before any thread starts
     platform::StartupTrace::mark("main");
+    // The names make the data folder's path, needed at once.
+    QApplication::setOrganizationName(QStringLiteral("Lumenfold"));
+    QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    // One copy runs on a data folder: a later start hands over to it before it has opened, read
+    // or written anything of the folder's, the keychain's or the settings'.
+    SingleInstance instance(platform::Files::documentsDirectory());
+    const bool running = instance.tryLock();
     // Qt picks its media backend when the application starts; the other one needs a display.
     platform::pinMediaBackend();
     // The splash picture is decoded on a thread of its own while the application object is made
     // (it needs neither) and the launch starts the services; the splash takes it before the
     // window shows.
-    platform::ImageAssets::preload(QVRootViewController::launchImageName());
+    if (running)
+        platform::ImageAssets::preload(QVRootViewController::launchImageName());
     QApplication app(argc, argv);
     platform::StartupTrace::mark("application object");
-    QApplication::setOrganizationName(QStringLiteral("Lumenfold"));
-    QApplication::setApplicationName(QStringLiteral("Quorvane"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Quorvane members hub"));
@@ -36,6 +45,11 @@ int main(int argc, char *argv[])
         QStringLiteral("host"));
     parser.addOption(apiHost);
     parser.process(app);
+    if (!running) {
+        instance.activateRunning();
+        return 0;
+    }
+    instance.listen();
 
     QVAppDelegate::installPlaybackScreens();
     installVideoPage();
@@ -45,6 +59,12 @@ int main(int argc, char *argv[])
         host = qEnvironmentVariable("QV_API_HOST");
     delegate.setApiHostOverride(host);
     delegate.didFinishLaunchingWithOptions();
+    QObject::connect(&instance, &SingleInstance::activationRequested, &delegate, [&delegate] {
+        if (platform::Window *window = delegate.window()) {
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            window->makeKeyAndVisible();
+        }
+    });
     // The fonts are read while the window comes up; the first screen with text (after the first
     // frame) waits for what is left.
     platform::Fonts::startRegistering();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+// One running copy of the program per data folder. The copy that runs holds a lock file beside
+// the folder and listens on a local socket named after it; a later start on the same folder finds
+// the lock held, asks the running copy to come forward and ends without opening anything there.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(const QString &dataFolder, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // Takes the folder's lock for as long as this object lives. False only when another running
+    // copy holds it (a lock left by a copy that is gone is taken over); then nothing is written.
+    // Needs no application object.
+    bool tryLock();
+
+    // For the copy that holds the lock, once the application object exists: from now on a later
+    // start on the folder emits activationRequested.
+    void listen();
+
+    // For a later start, once the application object exists: asks the running copy to come
+    // forward. False when it could not be reached (it may still be starting).
+    bool activateRunning();
+
+signals:
+    void activationRequested();
+
+private:
+    QLockFile m_lock;
+    QString m_socketName;
+    QLocalServer *m_server = nullptr;
+};
