@@ -120,11 +120,10 @@ void Window::afterFirstFrame(QObject *context, std::function<void()> fn)
 {
     if (!context || !fn)
         return;
-    if (m_firstFrameShown) {
+    if (m_firstFrameShown)
         QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
-        return;
-    }
-    m_afterFirstFrame.append(FirstFrameCall{context, std::move(fn)});
+    else
+        afterDrawn(this, context, std::move(fn));
 }
 
 void Window::afterLaunchFrame(QObject *context, std::function<void()> fn)
@@ -147,17 +146,11 @@ void Window::afterLaunchFrame(QObject *context, std::function<void()> fn)
 
 bool Window::event(QEvent *event)
 {
-    const bool handled = QWidget::event(event);
-    // The window's own paint event comes first in a frame and the frame goes to the screen
-    // before the loop's next turn, where the waiting calls run.
-    if (event->type() == QEvent::Paint && !m_firstFrameShown) {
+    // The window's own paint event comes first in a frame; the calls waiting for it run on the
+    // loop's next turn, once the frame is on the screen (afterDrawn).
+    if (event->type() == QEvent::Paint)
         m_firstFrameShown = true;
-        for (FirstFrameCall &call : std::exchange(m_afterFirstFrame, {})) {
-            if (call.context)
-                QMetaObject::invokeMethod(call.context.data(), std::move(call.fn), Qt::QueuedConnection);
-        }
-    }
-    return handled;
+    return QWidget::event(event);
 }
 
 void Window::forgetRoot(ViewController *controller)

@@ -57,14 +57,8 @@ private:
     friend class ViewController;
     void forgetRoot(ViewController *controller);
 
-    struct FirstFrameCall {
-        QPointer<QObject> context;
-        std::function<void()> fn;
-    };
-
     QPointer<ViewController> m_root;
     bool m_firstFrameShown = false;
-    QList<FirstFrameCall> m_afterFirstFrame;
 };
 
 } // namespace platform
