@@ -6,9 +6,10 @@
 
 class QLocalServer;
 
-// One running copy of the program per data folder. The copy that runs holds a lock file beside
-// the folder and listens on a local socket named after it; a later start on the same folder finds
-// the lock held, asks the running copy to come forward and ends without opening anything there.
+// One running copy of the program per data folder. The copy that runs holds a lock file in the
+// folder and listens on a local socket named after it in the user's runtime folder; a later start
+// on the same folder finds the lock held, asks the running copy to come forward and ends without
+// opening anything there.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -32,7 +33,7 @@ signals:
     void activationRequested();
 
 private:
+    QString m_folder;
     QLockFile m_lock;
-    QString m_socketName;
     QLocalServer *m_server = nullptr;
 };

@@ -1,5 +1,6 @@
 // Starting the program while a copy of it already runs on the same data folder.
 #include "app/SingleInstance.h"
+#include "support/RuntimeFolder.h"
 #include "support/Wait.h"
 
 #include <QDateTime>
@@ -35,13 +36,15 @@ QStringList snapshot(const QString &folder)
     return entries;
 }
 
-// The real program, each start with its own home for data and settings (XDG folders), and a
-// server address that answers nothing, so that it never reaches outside.
+// The real program, each start with its own home for data, settings and sockets (XDG folders), and
+// a server address that answers nothing, so that it never reaches outside.
 class ProgramStarts : public ::testing::Test {
 protected:
     struct Home {
+        Home() { testsupport::makeRuntimeFolder(runtimeFolder()); }
         QTemporaryDir dir;
         QString dataFolder() const { return dir.filePath("data/Lumenfold/Quorvane"); }
+        QString runtimeFolder() const { return dir.filePath("run"); }
         QByteArray log() const
         {
             QFile file(QDir(dataFolder()).filePath("Logs/remote.log"));
@@ -64,6 +67,7 @@ protected:
         env.insert("XDG_DATA_HOME", home.dir.filePath("data"));
         env.insert("XDG_CONFIG_HOME", home.dir.filePath("config"));
         env.insert("XDG_CACHE_HOME", home.dir.filePath("cache"));
+        env.insert("XDG_RUNTIME_DIR", home.runtimeFolder());
         env.insert("QV_API_HOST", "127.0.0.1:9");
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -108,6 +112,7 @@ TEST_F(ProgramStarts, SecondStartWritesNothingAndBringsTheRunningCopyForward)
     // The running copy here is this test, holding the folder as the program does, so that nothing
     // else writes under the home meanwhile.
     ASSERT_TRUE(QDir().mkpath(home.dataFolder()));
+    const testsupport::RuntimeFolder runtime(home.runtimeFolder());
     SingleInstance running(home.dataFolder());
     ASSERT_TRUE(running.tryLock());
     running.listen();
