@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -15,6 +14,9 @@ class SingleInstance : public QObject {
 public:
     explicit SingleInstance(const QString &dataFolder, QObject *parent = nullptr);
     ~SingleInstance() override;
+
+    // The lock file, inside the folder.
+    static QString lockFilePath(const QString &dataFolder);
 
     // Takes the folder's lock for as long as this object lives. False only when another running
     // copy holds it (a lock left by a copy that is gone is taken over); then nothing is written.
@@ -34,6 +36,6 @@ signals:
 
 private:
     QString m_folder;
-    QLockFile m_lock;
+    int m_lockFd = -1; // the open lock file while this copy holds it
     QLocalServer *m_server = nullptr;
 };

@@ -137,11 +137,23 @@ TEST_F(ProgramStarts, StartOnAnotherDataFolderRunsBesideTheFirst)
 
 TEST_F(ProgramStarts, StartAfterACopyWasKilledRuns)
 {
-    QProcess &first = startAndWaitForLaunch(home);
-    first.kill();
-    ASSERT_TRUE(first.waitForFinished());
-    startAndWaitForLaunch(home);
-    EXPECT_EQ(home.log().count(kLaunchLine), 2);
+    const struct {
+        Home *home;
+        bool lockEmptied; // as a crash or a power loss between making the lock and writing it leaves it
+    } cases[] = {{&home, false}, {&other, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lockEmptied ? "lock emptied" : "lock as the kill left it");
+        QProcess &first = startAndWaitForLaunch(*c.home);
+        first.kill();
+        ASSERT_TRUE(first.waitForFinished());
+        if (c.lockEmptied) {
+            QFile lock(SingleInstance::lockFilePath(c.home->dataFolder()));
+            ASSERT_TRUE(lock.exists());
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        startAndWaitForLaunch(*c.home);
+        EXPECT_EQ(c.home->log().count(kLaunchLine), 2);
+    }
 }
 
 } // namespace

@@ -94,6 +94,39 @@ TEST_F(SingleInstanceTest, LockLiesInTheFolderAndTheSocketInTheRuntimeFolder)
     EXPECT_TRUE(isSocket(sockets.front())) << qPrintable(sockets.front());
 }
 
+TEST_F(SingleInstanceTest, LockThatNamesNoLiveOwnerIsTakenOverAndALiveCopysIsKept)
+{
+    const struct {
+        const char *what;
+        QByteArray contents;
+        bool ownerRuns;
+    } cases[] = {
+        // What a crash or a power loss between making the lock file and writing it leaves.
+        {"empty, its copy gone", "", false},
+        {"unreadable, its copy gone", "\x01\xff not a lock\n", false},
+        // A copy caught between making its lock file and writing it.
+        {"empty, its copy running", "", true},
+        {"unreadable, its copy running", "\x01\xff not a lock\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString caseFolder = root.filePath(QString::fromLatin1(c.what));
+        std::unique_ptr<SingleInstance> owner;
+        if (c.ownerRuns) {
+            owner = std::make_unique<SingleInstance>(caseFolder);
+            ASSERT_TRUE(owner->tryLock());
+        }
+        ASSERT_TRUE(QDir().mkpath(caseFolder));
+        QFile lock(SingleInstance::lockFilePath(caseFolder));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(c.contents);
+        lock.close();
+
+        SingleInstance later(caseFolder);
+        EXPECT_EQ(later.tryLock(), !c.ownerRuns);
+    }
+}
+
 TEST_F(SingleInstanceTest, CopiesOnOtherFoldersEachRun)
 {
     SingleInstance first(folder);
