@@ -138,3 +138,14 @@ bool SingleInstance::activateRunning()
     socket.disconnectFromServer();
     return true;
 }
+
+qint64 SingleInstance::runningProcessId() const
+{
+    QFile file(lockFilePath(m_folder));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    // A process id and a line end, no more.
+    bool ok = false;
+    const qint64 pid = file.read(24).trimmed().toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
+}

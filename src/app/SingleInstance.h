@@ -31,6 +31,10 @@ public:
     // forward. False when it could not be reached (it may still be starting).
     bool activateRunning();
 
+    // For a later start: the process id of the copy that holds the folder, as its lock file says;
+    // 0 when it says none.
+    qint64 runningProcessId() const;
+
 signals:
     void activationRequested();
 

@@ -3,6 +3,7 @@
 #include "support/RuntimeFolder.h"
 #include "support/Wait.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -60,7 +61,7 @@ protected:
         }
     }
 
-    QProcess &start(const Home &home)
+    QProcess &start(const Home &home, QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
         auto &process = *processes.emplace_back(std::make_unique<QProcess>());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -70,7 +71,7 @@ protected:
         env.insert("XDG_RUNTIME_DIR", home.runtimeFolder());
         env.insert("QV_API_HOST", "127.0.0.1:9");
         process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setProcessChannelMode(channels);
         process.setStandardOutputFile(QProcess::nullDevice());
         process.start(QStringLiteral(QV_PROGRAM), {});
         EXPECT_TRUE(process.waitForStarted());
@@ -125,6 +126,43 @@ TEST_F(ProgramStarts, SecondStartWritesNothingAndBringsTheRunningCopyForward)
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(snapshot(home.dir.path()), before);
+}
+
+TEST_F(ProgramStarts, SecondStartThatCannotReachTheRunningCopySaysWhichHoldsTheFolderAndFails)
+{
+    // A running copy whose socket has been removed.
+    QProcess &first = startAndWaitForLaunch(home);
+    const QFileInfoList sockets = QDir(home.runtimeFolder()).entryInfoList(QDir::System | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(sockets.isEmpty());
+    for (const QFileInfo &socket : sockets)
+        ASSERT_TRUE(QFile::remove(socket.filePath()));
+    // A copy between taking the lock and listening: this test, holding the folder as the program
+    // does.
+    ASSERT_TRUE(QDir().mkpath(other.dataFolder()));
+    SingleInstance starting(other.dataFolder());
+    ASSERT_TRUE(starting.tryLock());
+    const QStringList otherBefore = snapshot(other.dir.path());
+
+    const struct {
+        const char *what;
+        const Home *home;
+        qint64 holder;
+    } cases[] = {
+        {"socket removed", &home, first.processId()},
+        {"not listening yet", &other, QCoreApplication::applicationPid()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess &second = start(*c.home, QProcess::SeparateChannels);
+        ASSERT_TRUE(second.waitForFinished(testsupport::kWaitTimeoutMs)) << "the second start kept running";
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(second.exitCode(), 0);
+        const QByteArray errors = second.readAllStandardError();
+        EXPECT_TRUE(errors.contains("process " + QByteArray::number(c.holder))) << errors.constData();
+    }
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(home.log().count(kLaunchLine), 1) << "the second start opened the store";
+    EXPECT_EQ(snapshot(other.dir.path()), otherBefore);
 }
 
 TEST_F(ProgramStarts, StartOnAnotherDataFolderRunsBesideTheFirst)
