@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
@@ -23,7 +25,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     // One copy runs on a data folder: a later start hands over to it before it has opened, read
     // or written anything of the folder's, the keychain's or the settings'.
-    SingleInstance instance(platform::Files::documentsDirectory());
+    const QString dataFolder = platform::Files::documentsDirectory();
+    SingleInstance instance(dataFolder);
     const bool running = instance.tryLock();
     // Qt picks its media backend when the application starts; the other one needs a display.
     platform::pinMediaBackend();
@@ -46,8 +49,16 @@ int main(int argc, char *argv[])
     parser.addOption(apiHost);
     parser.process(app);
     if (!running) {
-        instance.activateRunning();
-        return 0;
+        if (instance.activateRunning())
+            return 0;
+        // The folder is held but its copy cannot be reached (its socket is gone, or it has not
+        // made it yet): ending without a word would look like a start that did nothing.
+        const qint64 holder = instance.runningProcessId();
+        const QString copy = holder > 0 ? QStringLiteral("another copy (process %1)").arg(holder)
+                                        : QStringLiteral("another copy");
+        std::fprintf(stderr, "Quorvane: %s holds the data folder %s and cannot be reached.\n", qPrintable(copy),
+                     qPrintable(dataFolder));
+        return EXIT_FAILURE;
     }
     instance.listen();
 
