@@ -1,8 +1,11 @@
 #include "support/UiTestSupport.h"
 
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
+#include "support/CaseNames.h"
 #include "support/Wait.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -246,5 +249,85 @@ TEST_F(NavigationControllerTest, AnimatedPushCompletesThroughTheRealAnimator)
                                                 "detail:didDisappear", "home:didAppear"}));
     ASSERT_TRUE(waitFor([&] { return !navigation->isTransitioning(); }));
 }
+
+// A screen with one text field, which its own code may focus each time the screen appears.
+class FieldScreen : public ViewController {
+public:
+    void viewDidAppear(bool) override
+    {
+        if (focusesFieldWhenAppearing)
+            field->setFocus(Qt::OtherFocusReason);
+    }
+
+    QPointer<platform::TextField> field;
+    bool focusesFieldWhenAppearing = false;
+
+protected:
+    void viewDidLoad() override { field = new platform::TextField(QRect(10, 100, 200, 40), view()); }
+};
+
+// The screens of a way back: `second` lies over `first`, pushed or presented.
+struct Screens {
+    NavigationController *navigation;
+    FieldScreen *first;
+    FieldScreen *second;
+};
+
+struct WayBack {
+    const char *name;
+    bool presented; // the second screen is presented over the first rather than pushed
+    void (*goBack)(const Screens &screens);
+};
+
+const WayBack kWaysBack[] = {
+    {"Pop", false, [](const Screens &s) { s.navigation->pop(false); }},
+    {"PopWithSlide", false, [](const Screens &s) { s.navigation->pop(true); }},
+    {"PopTo", false, [](const Screens &s) { s.navigation->popTo(s.first, false); }},
+    {"PopToRoot", false, [](const Screens &s) { s.navigation->popToRoot(true); }},
+    {"StackSetBack", false, [](const Screens &s) { s.navigation->setViewControllers({s.first}, true); }},
+    {"TopScreenDeleted", false, [](const Screens &s) { delete s.second; }},
+    {"Dismiss", true, [](const Screens &s) { s.second->dismissViewController(false); }},
+    {"DismissWithSlide", true, [](const Screens &s) { s.first->dismissViewController(true); }},
+    {"PresentedScreenDeleted", true, [](const Screens &s) { delete s.second; }},
+};
+
+void PrintTo(const WayBack &way, std::ostream *out)
+{
+    *out << way.name;
+}
+
+class WayBackFocusTest : public NavigationControllerTest,
+                         public ::testing::WithParamInterface<std::tuple<WayBack, bool>> {};
+
+// A field begins editing when the member taps it or its screen's code focuses it, never because
+// the screen above went away while one of its own fields was editing.
+TEST_P(WayBackFocusTest, OnlyTheScreensOwnCodeFocusesItsFieldOnTheWayBack)
+{
+    const auto &[way, focusesOwnField] = GetParam();
+    QApplication::setActiveWindow(window.get());
+    auto *first = new FieldScreen;
+    auto *navigation = install(first);
+    first->focusesFieldWhenAppearing = focusesOwnField;
+    QPointer<FieldScreen> second = new FieldScreen;
+    if (way.presented)
+        first->presentViewController(second, false);
+    else
+        navigation->push(second, false);
+    QTest::mouseClick(second->field, Qt::LeftButton);
+    ASSERT_TRUE(second->field->isEditing());
+
+    way.goBack({navigation, first, second});
+    flushDeletes();
+    ASSERT_TRUE(first->view()->isVisible());
+    EXPECT_EQ(first->field->hasFocus(), focusesOwnField);
+    EXPECT_EQ(first->field->isEditing(), focusesOwnField);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysBack, WayBackFocusTest, ::testing::Combine(::testing::ValuesIn(kWaysBack), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<WayBackFocusTest::ParamType> &info) {
+        return testsupport::identifier(std::get<0>(info.param).name)
+            + (std::get<1>(info.param) ? "_ScreenFocusesItsField" : "");
+    });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LoaderOverlay.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "app/QVMenuController.h"
 #include "support/AppScreenFixture.h"
@@ -315,6 +316,30 @@ TEST_F(LoginScreenTest, BackPopsAndForgotPasswordHandsOverToTheReset)
     QTest::mouseClick(screen->btn_back(), Qt::LeftButton);
     flushDeletes();
     EXPECT_EQ(delegate->navigationControllerWelcome()->topViewController(), welcome.data());
+}
+
+TEST_F(LoginScreenTest, BackFromTheResetFormFindsNoFieldEditingAndTheFormAtRest)
+{
+    platform::NavigationController *tree = delegate->navigationControllerWelcome();
+    const int restingY = 120;
+    ASSERT_EQ(screen->vwAnimatingView()->y(), restingY);
+    testsupport::screenshot(delegate->window(), QStringLiteral("signin-before-reset-form"));
+
+    QTest::mouseClick(screen->btn_forgot_password(), Qt::LeftButton);
+    flushDeletes();
+    auto *reset = qobject_cast<QVResetPwdViewController *>(tree->topViewController());
+    ASSERT_TRUE(reset);
+    QTest::mouseClick(reset->emailTextField(), Qt::LeftButton);
+    QTest::keyClicks(reset->emailTextField(), QStringLiteral("member@example.com"));
+    ASSERT_TRUE(reset->emailTextField()->isEditing());
+
+    QTest::mouseClick(reset->backButton(), Qt::LeftButton);
+    flushDeletes();
+    ASSERT_EQ(tree->topViewController(), screen.data());
+    testsupport::screenshot(delegate->window(), QStringLiteral("signin-back-from-reset-form"));
+    EXPECT_FALSE(screen->txt_email_address()->isEditing());
+    EXPECT_FALSE(screen->txt_password()->isEditing());
+    EXPECT_EQ(screen->vwAnimatingView()->y(), restingY) << "the form rises only while a field is editing";
 }
 
 struct LayoutCase {

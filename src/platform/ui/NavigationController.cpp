@@ -228,8 +228,10 @@ void NavigationController::finishTransition()
         if (from->m_view) {
             // Stops what is left of its slide too.
             Animator::shared().animate(from->m_view, full, 0);
-            if (from != top)
+            if (from != top) {
+                endEditing(from->m_view);
                 from->m_view->hide();
+            }
         }
         if (transition.onScreen)
             from->endAppearance(transition.animated);

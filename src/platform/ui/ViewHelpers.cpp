@@ -1,5 +1,6 @@
 #include "platform/ui/ViewHelpers.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QEvent>
 #include <QMetaObject>
@@ -54,8 +55,16 @@ void removeFromSuperview(QWidget *view)
 {
     if (!view || !view->parentWidget())
         return;
+    endEditing(view);
     // Not hide(): that would count as hidden on purpose when the view is added again.
     view->setParent(nullptr);
+}
+
+void endEditing(QWidget *view)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (view && focused && view->isAncestorOf(focused))
+        focused->clearFocus();
 }
 
 QWidget *colouredView(QWidget *parent, const QRect &frame, const QColor &color)

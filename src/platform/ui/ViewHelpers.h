@@ -23,8 +23,14 @@ QList<QWidget *> subviewsWithTag(const QWidget *parent, int tag);
 // child that was not explicitly hidden is shown again.
 void addSubview(QWidget *parent, QWidget *child);
 
-// Takes `view` off its parent without destroying it; it stays hidden until added again.
+// Takes `view` off its parent without destroying it; it stays hidden until added again. Editing
+// in it ends (endEditing).
 void removeFromSuperview(QWidget *view);
+
+// Takes the keyboard focus off `view` when it or a widget in it holds it. Call it before hiding
+// a view: Qt hands the focus of a widget being hidden to the next one of the window's focus
+// chain, often a text field of the screen underneath, which would then begin editing untouched.
+void endEditing(QWidget *view);
 
 // A plain view filled with `color` (alpha included), at `frame` in `parent`.
 QWidget *colouredView(QWidget *parent, const QRect &frame, const QColor &color);
