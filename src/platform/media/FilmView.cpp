@@ -55,6 +55,7 @@ void FilmView::dropFramesTaken()
 {
     ++m_generation;
     m_waiting = {};
+    m_latest = {}; // nor fitted again by a resize
 }
 
 void FilmView::makeWaitingPicture()

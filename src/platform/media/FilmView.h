@@ -34,8 +34,8 @@ public:
 
     // Where the media player hands the frames.
     QVideoSink *sink() const { return m_sink; }
-    // The frames taken so far are not drawn (the film moves elsewhere); the picture drawn stays
-    // until the next frame's.
+    // The frames taken so far are not drawn, nor fitted again when the view is resized (the film
+    // moves elsewhere); the picture drawn stays until the next frame's.
     void dropFramesTaken();
 
 signals:
