@@ -144,4 +144,23 @@ TEST_F(FilmViewTest, AResizeAfterADropBringsBackNoEarlierFrame)
     EXPECT_EQ(pictures.pixels(), (QSizeF(320, 568) * view->devicePixelRatioF()).toSize());
 }
 
+// A receiver of pictureReady may delete the view (a screen that closes on its first frame).
+TEST_F(FilmViewTest, AReceiverOfAPictureMayDeleteTheView)
+{
+    pictures.hold();
+    view->sink()->setVideoFrame(frameOfWidth(10));
+    ASSERT_TRUE(testsupport::waitFor([&] { return pictures.started(); }, 3000));
+    const QVideoFrame waiting = frameOfWidth(20); // waits while the first is made, and outlives the view
+    view->sink()->setVideoFrame(waiting);
+    bool deleted = false;
+    QObject::connect(view.get(), &platform::FilmView::pictureReady, [&] {
+        view.reset();
+        deleted = true;
+    });
+    pictures.letGo();
+    ASSERT_TRUE(testsupport::waitFor([&] { return deleted; }));
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    EXPECT_EQ(pictures.widths(), (std::vector<int>{10}));
+}
+
 } // namespace

@@ -39,7 +39,7 @@ public:
     void dropFramesTaken();
 
 signals:
-    // A new frame's picture is ready to draw.
+    // A new frame's picture is ready to draw. A receiver may delete the view.
     void pictureReady();
 
 protected:
