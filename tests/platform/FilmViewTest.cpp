@@ -125,4 +125,42 @@ TEST_F(FilmViewTest, FramesTakenBeforeADropAreNotDrawn)
     EXPECT_EQ(ready.count(), 1) << "only the frame taken after the drop";
 }
 
+// A resize fits the latest frame to the new size again, but not one taken before a drop: the
+// picture already drawn stays until the next frame's, which is made at the new size.
+TEST_F(FilmViewTest, AResizeAfterADropBringsBackNoEarlierFrame)
+{
+    QSignalSpy ready(view.get(), &platform::FilmView::pictureReady);
+    view->sink()->setVideoFrame(frameOfWidth(10));
+    ASSERT_TRUE(testsupport::waitFor([&] { return ready.count() == 1; }));
+    view->resize(300, 500);
+    ASSERT_TRUE(testsupport::waitFor([&] { return ready.count() == 2; }));
+    EXPECT_EQ(pictures.widths(), (std::vector<int>{10, 10})) << "fitted again to the new size";
+
+    view->dropFramesTaken();
+    view->resize(320, 568);
+    view->sink()->setVideoFrame(frameOfWidth(30));
+    ASSERT_TRUE(testsupport::waitFor([&] { return ready.count() == 3; }));
+    EXPECT_EQ(pictures.widths(), (std::vector<int>{10, 10, 30}));
+    EXPECT_EQ(pictures.pixels(), (QSizeF(320, 568) * view->devicePixelRatioF()).toSize());
+}
+
+// A receiver of pictureReady may delete the view (a screen that closes on its first frame).
+TEST_F(FilmViewTest, AReceiverOfAPictureMayDeleteTheView)
+{
+    pictures.hold();
+    view->sink()->setVideoFrame(frameOfWidth(10));
+    ASSERT_TRUE(testsupport::waitFor([&] { return pictures.started(); }, 3000));
+    const QVideoFrame waiting = frameOfWidth(20); // waits while the first is made, and outlives the view
+    view->sink()->setVideoFrame(waiting);
+    bool deleted = false;
+    QObject::connect(view.get(), &platform::FilmView::pictureReady, [&] {
+        view.reset();
+        deleted = true;
+    });
+    pictures.letGo();
+    ASSERT_TRUE(testsupport::waitFor([&] { return deleted; }));
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    EXPECT_EQ(pictures.widths(), (std::vector<int>{10}));
+}
+
 } // namespace

@@ -2,10 +2,11 @@
 // converts on the processor too when no graphics context is to be had, as offscreen): the formats
 // decoders give, on a picture whose planes all vary, so that a wrong plane, order or subsampling
 // shows. Then what Qt 6.4's processor conversion gets wrong or leaves out: 4:2:2 (converted as
-// 4:2:0), the colour spaces and ranges; and frames whose planes hold fewer bytes than their size
-// asks for.
+// 4:2:0), the colour spaces and ranges, packed 4:2:2 at an odd width (written past the picture);
+// and frames whose planes hold fewer bytes than their size asks for.
 #include "platform/media/VideoFrameImage.h"
 
+#include <QProcess>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 #include <cstdlib>
@@ -45,6 +46,24 @@ int largestDifference(const QImage &a, const QImage &b)
         }
     return most;
 }
+
+// Whether `shown` is `expected` within a rounding's difference in each channel.
+bool nearColour(QRgb shown, QRgb expected)
+{
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 3; };
+    return near(qRed(shown), qRed(expected)) && near(qGreen(shown), qGreen(expected)) && near(qBlue(shown), qBlue(expected));
+}
+
+// A frame's layout and size, named as "NV12 37x7".
+struct FrameCase {
+    QVideoFrameFormat::PixelFormat format;
+    QSize size;
+    std::string name() const
+    {
+        return QVideoFrameFormat::pixelFormatToString(format).toStdString() + " " + std::to_string(size.width()) + "x"
+            + std::to_string(size.height());
+    }
+};
 
 TEST(VideoFrameImage, MatchesQtsConversionForTheDecodersFormats)
 {
@@ -106,8 +125,7 @@ TEST(VideoFrameImage, FollowsTheFramesColourSpaceAndRange)
             std::fill_n(frame.bits(plane), frame.mappedBytes(plane), uchar(plane == 0 ? c.y : plane == 1 ? c.cb : c.cr));
         frame.unmap();
         const QRgb shown = platform::videoFrameImage(frame).pixel(5, 3);
-        const auto near = [](int a, int b) { return std::abs(a - b) <= 3; };
-        EXPECT_TRUE(near(qRed(shown), qRed(c.expected)) && near(qGreen(shown), qGreen(c.expected)) && near(qBlue(shown), qBlue(c.expected)))
+        EXPECT_TRUE(nearColour(shown, c.expected))
             << "Y'CbCr " << c.y << "," << c.cb << "," << c.cr << " space " << c.space << " range " << c.range << " shows "
             << qRed(shown) << "," << qGreen(shown) << "," << qBlue(shown);
     }
@@ -137,19 +155,14 @@ uchar redByte(QVideoFrameFormat::PixelFormat format, int plane, int i)
 // keeps its size and colour to its last row and column.
 TEST(VideoFrameImage, ReadsWithinEachPlaneOfAShortFrame)
 {
-    struct Case {
-        QVideoFrameFormat::PixelFormat format;
-        QSize size;
-    };
-    const Case cases[] = {
+    const FrameCase cases[] = {
         {QVideoFrameFormat::Format_YUV420P, QSize(37, 7)}, {QVideoFrameFormat::Format_YV12, QSize(37, 7)},
         {QVideoFrameFormat::Format_YUV422P, QSize(37, 7)}, {QVideoFrameFormat::Format_NV12, QSize(37, 7)},
         {QVideoFrameFormat::Format_NV21, QSize(37, 7)},    {QVideoFrameFormat::Format_YUV420P, QSize(5, 3)},
         {QVideoFrameFormat::Format_BGRA8888, QSize(37, 7)},
     };
-    for (const Case &c : cases) {
-        const std::string name = QVideoFrameFormat::pixelFormatToString(c.format).toStdString() + " "
-            + std::to_string(c.size.width()) + "x" + std::to_string(c.size.height());
+    for (const FrameCase &c : cases) {
+        const std::string name = c.name();
         QVideoFrame frame(QVideoFrameFormat(c.size, c.format));
         ASSERT_TRUE(frame.map(QVideoFrame::WriteOnly)) << name;
         for (int plane = 0; plane < frame.planeCount(); ++plane)
@@ -165,6 +178,91 @@ TEST(VideoFrameImage, ReadsWithinEachPlaneOfAShortFrame)
                 << qBlue(shown);
         }
     }
+}
+
+// A colour at each pair of pixels and pair of rows, of BT.601 video-range Y'CbCr: red, green, blue
+// in turn; the pair's second pixel is a little lighter, so that a pixel taking its pair's other
+// luma shows.
+struct PairSample {
+    int y, cb, cr;
+    QRgb colour;
+};
+PairSample pairSample(int pair, int row, int second)
+{
+    static const PairSample colours[] = {
+        {81, 90, 240, qRgb(255, 0, 0)}, {145, 54, 34, qRgb(0, 255, 0)}, {41, 240, 110, qRgb(0, 0, 255)}};
+    PairSample sample = colours[(pair + row / 2) % 3];
+    sample.y += second * 2;
+    return sample;
+}
+
+// Packed 4:2:2, the Y'CbCr of a pair of pixels side by side in one plane (UYVY: Cb Y Cr Y; YUYV:
+// Y Cb Y Cr), shows the colours put in and what the planar frame of the same samples shows, to the
+// last column of an odd width, whose pair holds one pixel. The planar frame is 4:2:0 (Qt lays out
+// a 4:2:2 one with a quarter of the chroma columns), so the chroma changes every other row.
+TEST(VideoFrameImage, ConvertsPacked422AsThePlanarFrameOfItsSamples)
+{
+    const FrameCase cases[] = {
+        {QVideoFrameFormat::Format_UYVY, QSize(37, 8)},   {QVideoFrameFormat::Format_UYVY, QSize(16, 8)},
+        {QVideoFrameFormat::Format_YUYV, QSize(37, 8)},   {QVideoFrameFormat::Format_YUYV, QSize(16, 8)},
+        {QVideoFrameFormat::Format_UYVY, QSize(321, 242)},
+    };
+    for (const FrameCase &c : cases) {
+        const std::string name = c.name();
+        const bool uyvy = c.format == QVideoFrameFormat::Format_UYVY;
+        QVideoFrame packed(QVideoFrameFormat(c.size, c.format));
+        QVideoFrame planar(QVideoFrameFormat(c.size, QVideoFrameFormat::Format_YUV420P));
+        ASSERT_TRUE(packed.map(QVideoFrame::WriteOnly)) << name;
+        ASSERT_TRUE(planar.map(QVideoFrame::WriteOnly)) << name;
+        for (int row = 0; row < c.size.height(); ++row) {
+            uchar *line = packed.bits(0) + row * packed.bytesPerLine(0);
+            for (int pair = 0; pair < (c.size.width() + 1) / 2; ++pair) {
+                const PairSample first = pairSample(pair, row, 0), second = pairSample(pair, row, 1);
+                uchar *at = line + pair * 4;
+                at[uyvy ? 0 : 1] = uchar(first.cb);
+                at[uyvy ? 2 : 3] = uchar(first.cr);
+                at[uyvy ? 1 : 0] = uchar(first.y);
+                at[uyvy ? 3 : 2] = uchar(second.y);
+                planar.bits(1)[row / 2 * planar.bytesPerLine(1) + pair] = uchar(first.cb);
+                planar.bits(2)[row / 2 * planar.bytesPerLine(2) + pair] = uchar(first.cr);
+            }
+            for (int x = 0; x < c.size.width(); ++x)
+                planar.bits(0)[row * planar.bytesPerLine(0) + x] = uchar(pairSample(x / 2, row, x % 2).y);
+        }
+        packed.unmap();
+        planar.unmap();
+        const QImage image = platform::videoFrameImage(packed);
+        ASSERT_EQ(image.size(), c.size) << name;
+        EXPECT_LE(largestDifference(image, platform::videoFrameImage(planar)), 1) << name;
+        for (const QPoint at : {QPoint(0, 0), QPoint(1, 0), QPoint(2, 2), QPoint(c.size.width() - 1, c.size.height() - 1)}) {
+            const QRgb shown = image.pixel(at);
+            const QRgb expected = pairSample(at.x() / 2, at.y(), 0).colour;
+            EXPECT_TRUE(nearColour(shown, expected))
+                << name << " at " << at.x() << "," << at.y() << " shows " << qRed(shown) << "," << qGreen(shown) << ","
+                << qBlue(shown);
+        }
+    }
+}
+
+// Qt's code is not instrumented, so a write of its past the picture goes unseen here: a program
+// built without the sanitizers converts a frame of every layout at odd and even sizes under
+// glibc's heap checks, which end it at a write outside a block.
+TEST(VideoFrameImage, WritesWithinThePictureForEveryLayout)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", "libc_malloc_debug.so.0");
+    environment.insert("MALLOC_CHECK_", "3");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral(QV_FRAME_IMAGE_CHILD), {});
+    ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not end";
+    const QStringList lines = QString::fromLocal8Bit(child.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first().toStdString(), "heap checks on");
+    EXPECT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && lines.last() == "all converted")
+        << "ended at: " << lines.mid(std::max<qsizetype>(0, lines.size() - 3)).join(" / ").toStdString();
 }
 
 } // namespace

@@ -84,6 +84,60 @@ TEST_F(WindowTest, HiddenWindowTakesTheScreenHeightAndDefersTheRootsHooksUntilSh
     EXPECT_EQ(takeLog(), QStringList({"root:willAppear", "root:didAppear"}));
 }
 
+// A view that counts its drawings.
+class PaintCountingView : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+// afterDrawn: calls made before a view's drawing wait for it and then run on a later turn, in the
+// order made; one whose context goes first is dropped.
+TEST_F(WindowTest, CallsAfterAViewsDrawingRunOnALaterTurnInTheOrderMade)
+{
+    auto *view = new QWidget;
+    view->setGeometry(0, 0, 100, 100);
+    view->hide();
+    window->addSubview(view);
+    QStringList ran;
+    QObject context;
+    auto goneFirst = std::make_unique<QObject>();
+    platform::afterDrawn(view, &context, [&ran] { ran << "first"; });
+    platform::afterDrawn(view, goneFirst.get(), [&ran] { ran << "dropped"; });
+    platform::afterDrawn(view, &context, [&ran] { ran << "second"; });
+    goneFirst.reset();
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    EXPECT_TRUE(ran.isEmpty()) << "a hidden view is not drawn";
+
+    view->show();
+    ASSERT_TRUE(testsupport::waitFor([&ran] { return ran.size() == 2; }));
+    platform::afterDrawn(view, &context, [&ran] { ran << "third"; });
+    EXPECT_EQ(ran.size(), 2) << "not within the call";
+    ASSERT_TRUE(testsupport::waitFor([&ran] { return ran.size() == 3; }));
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    EXPECT_EQ(ran, QStringList({"first", "second", "third"}));
+}
+
+// A view drawn before anyone asked after it: the calls come on their own, nothing else repaints it.
+TEST_F(WindowTest, CallsAfterTheDrawingOfAViewDrawnBeforeRunUnasked)
+{
+    auto *view = new PaintCountingView;
+    view->setGeometry(0, 0, 100, 100);
+    window->addSubview(view);
+    ASSERT_TRUE(testsupport::waitFor([view] { return view->paints > 0; }));
+    ASSERT_TRUE(testsupport::runPostedEvents());
+    QStringList ran;
+    QObject context;
+    platform::afterDrawn(view, &context, [&ran] { ran << "first"; });
+    platform::afterDrawn(view, &context, [&ran] { ran << "second"; });
+    EXPECT_TRUE(ran.isEmpty()) << "not within the call";
+    ASSERT_TRUE(testsupport::waitFor([&ran] { return ran.size() == 2; }));
+    EXPECT_EQ(ran, QStringList({"first", "second"}));
+}
+
 } // namespace
 
 // Work that need not come before the launch's first frame waits for it while a shown window has

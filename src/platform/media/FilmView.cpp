@@ -3,6 +3,7 @@
 #include "platform/media/VideoFrameImage.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QTransform>
 #include <QVideoSink>
 #include <utility>
@@ -55,6 +56,7 @@ void FilmView::dropFramesTaken()
 {
     ++m_generation;
     m_waiting = {};
+    m_latest = {}; // nor fitted again by a resize
 }
 
 void FilmView::makeWaitingPicture()
@@ -79,7 +81,10 @@ void FilmView::pictureMade(const QImage &picture, quint64 generation)
     if (generation == m_generation && !picture.isNull()) {
         m_picture = picture;
         update();
+        const QPointer<FilmView> self(this);
         emit pictureReady();
+        if (!self)
+            return; // a receiver deleted the view
     }
     makeWaitingPicture();
 }

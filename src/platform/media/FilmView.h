@@ -34,12 +34,12 @@ public:
 
     // Where the media player hands the frames.
     QVideoSink *sink() const { return m_sink; }
-    // The frames taken so far are not drawn (the film moves elsewhere); the picture drawn stays
-    // until the next frame's.
+    // The frames taken so far are not drawn, nor fitted again when the view is resized (the film
+    // moves elsewhere); the picture drawn stays until the next frame's.
     void dropFramesTaken();
 
 signals:
-    // A new frame's picture is ready to draw.
+    // A new frame's picture is ready to draw. A receiver may delete the view.
     void pictureReady();
 
 protected:

@@ -3,6 +3,7 @@
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 
@@ -39,7 +40,7 @@ struct Plane {
     const uchar *bytes = nullptr;
     qsizetype size = 0;
     int stride = 0;
-    int offset = 0; // of the first sample in a row (the second of interleaved chroma)
+    int offset = 0; // of the first sample in a row (in a plane that interleaves samples)
     int step = 1;   // bytes from one sample to the next in a row
 
     static Plane of(const QVideoFrame &mapped, int plane, int offset = 0, int step = 1)
@@ -73,7 +74,7 @@ QImage convertYuv(const Plane &y, const Plane &cb, const Plane &cr, int vShift, 
             continue;
         }
         for (int col = 0; col < size.width(); ++col) {
-            const int luma = (yRow[std::min(col, lastY)] - m.yOffset) * m.yScale;
+            const int luma = (yRow[std::min(col, lastY) * y.step] - m.yOffset) * m.yScale;
             const int c = std::min(col >> 1, lastC);
             const int u = cbRow[c * cb.step] - 128;
             const int v = crRow[c * cr.step] - 128;
@@ -83,17 +84,76 @@ QImage convertYuv(const Plane &y, const Plane &cb, const Plane &cr, int vShift, 
     return image;
 }
 
+// Where a Y'CbCr layout keeps each sample: plane, offset in a row and step.
+struct Samples {
+    int plane, offset, step;
+};
+struct YuvLayout {
+    Samples y, cb, cr;
+    int vShift; // 1 where chroma rows are halved (4:2:0)
+};
+
+// The Y'CbCr layouts converted here. Packed 4:2:2 holds a pair of pixels in four bytes of one
+// plane, chroma for each row.
+std::optional<YuvLayout> yuvLayout(QVideoFrameFormat::PixelFormat format)
+{
+    switch (format) {
+    case QVideoFrameFormat::Format_YUV420P:
+        return YuvLayout{{0, 0, 1}, {1, 0, 1}, {2, 0, 1}, 1};
+    case QVideoFrameFormat::Format_YV12:
+        return YuvLayout{{0, 0, 1}, {2, 0, 1}, {1, 0, 1}, 1};
+    case QVideoFrameFormat::Format_YUV422P:
+        return YuvLayout{{0, 0, 1}, {1, 0, 1}, {2, 0, 1}, 0};
+    case QVideoFrameFormat::Format_NV12:
+        return YuvLayout{{0, 0, 1}, {1, 0, 2}, {1, 1, 2}, 1};
+    case QVideoFrameFormat::Format_NV21:
+        return YuvLayout{{0, 0, 1}, {1, 1, 2}, {1, 0, 2}, 1};
+    case QVideoFrameFormat::Format_UYVY: // Cb Y Cr Y
+        return YuvLayout{{0, 1, 2}, {0, 0, 4}, {0, 2, 4}, 0};
+    case QVideoFrameFormat::Format_YUYV: // Y Cb Y Cr
+        return YuvLayout{{0, 0, 2}, {0, 1, 4}, {0, 3, 4}, 0};
+    default:
+        return std::nullopt;
+    }
+}
+
+// The layouts left to Qt's conversion that it keeps within the picture it makes, odd sizes too
+// (tried at 2x2, 37x7, 321x241 and 1921x1081); of packed 4:2:2 at an odd width it wrote past it.
+bool qtConvertsWithinThePicture(QVideoFrameFormat::PixelFormat format)
+{
+    switch (format) {
+    case QVideoFrameFormat::Format_ARGB8888:
+    case QVideoFrameFormat::Format_ARGB8888_Premultiplied:
+    case QVideoFrameFormat::Format_XRGB8888:
+    case QVideoFrameFormat::Format_ABGR8888:
+    case QVideoFrameFormat::Format_XBGR8888:
+    case QVideoFrameFormat::Format_AYUV:
+    case QVideoFrameFormat::Format_AYUV_Premultiplied:
+    case QVideoFrameFormat::Format_IMC1:
+    case QVideoFrameFormat::Format_IMC2:
+    case QVideoFrameFormat::Format_IMC3:
+    case QVideoFrameFormat::Format_IMC4:
+    case QVideoFrameFormat::Format_P010:
+    case QVideoFrameFormat::Format_P016:
+    case QVideoFrameFormat::Format_YUV420P10:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 QImage videoFrameImage(const QVideoFrame &frame)
 {
     const QVideoFrameFormat::PixelFormat format = frame.pixelFormat();
     const QImage::Format direct = QVideoFrameFormat::imageFormatFromPixelFormat(format);
-    const bool yuv = format == QVideoFrameFormat::Format_YUV420P || format == QVideoFrameFormat::Format_YV12
-        || format == QVideoFrameFormat::Format_YUV422P || format == QVideoFrameFormat::Format_NV12
-        || format == QVideoFrameFormat::Format_NV21;
-    if (direct == QImage::Format_Invalid && !yuv)
-        return frame.toImage();
+    const std::optional<YuvLayout> yuv = yuvLayout(format);
+    if (direct == QImage::Format_Invalid && !yuv) {
+        // A frame's bytes come from the server: a layout Qt's conversion is not known to keep
+        // within the picture gives none.
+        return qtConvertsWithinThePicture(format) ? frame.toImage() : QImage();
+    }
     QVideoFrame mapped = frame;
     if (!mapped.map(QVideoFrame::ReadOnly))
         return {};
@@ -108,26 +168,8 @@ QImage videoFrameImage(const QVideoFrame &frame)
         if (rows > 0 && columns > 0)
             image = QImage(mapped.bits(0), columns, rows, stride, direct).copy();
     } else {
-        const YuvMatrix m = matrixFor(mapped.surfaceFormat());
-        const int vShift = format == QVideoFrameFormat::Format_YUV422P ? 0 : 1;
-        const Plane y = Plane::of(mapped, 0);
-        switch (format) {
-        case QVideoFrameFormat::Format_YUV420P:
-        case QVideoFrameFormat::Format_YUV422P:
-            image = convertYuv(y, Plane::of(mapped, 1), Plane::of(mapped, 2), vShift, size, m);
-            break;
-        case QVideoFrameFormat::Format_YV12:
-            image = convertYuv(y, Plane::of(mapped, 2), Plane::of(mapped, 1), vShift, size, m);
-            break;
-        case QVideoFrameFormat::Format_NV12:
-            image = convertYuv(y, Plane::of(mapped, 1, 0, 2), Plane::of(mapped, 1, 1, 2), vShift, size, m);
-            break;
-        case QVideoFrameFormat::Format_NV21:
-            image = convertYuv(y, Plane::of(mapped, 1, 1, 2), Plane::of(mapped, 1, 0, 2), vShift, size, m);
-            break;
-        default:
-            break;
-        }
+        const auto plane = [&mapped](Samples s) { return Plane::of(mapped, s.plane, s.offset, s.step); };
+        image = convertYuv(plane(yuv->y), plane(yuv->cb), plane(yuv->cr), yuv->vShift, size, matrixFor(mapped.surfaceFormat()));
     }
     mapped.unmap();
     return image;

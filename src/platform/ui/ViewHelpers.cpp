@@ -83,7 +83,14 @@ namespace {
 // Watches its view's paint events, from the first call for it on; lives as the view's child.
 class DrawnWatch : public QObject {
 public:
-    explicit DrawnWatch(QWidget *view) : QObject(view) { view->installEventFilter(this); }
+    explicit DrawnWatch(QWidget *view) : QObject(view)
+    {
+        view->installEventFilter(this);
+        // A shown view may have been drawn before it was watched, and then nothing need draw it
+        // again: it is drawn once more, for the watch to see.
+        if (view->isVisible())
+            view->update();
+    }
 
     void add(QObject *context, std::function<void()> fn)
     {

@@ -36,8 +36,9 @@ void endEditing(QWidget *view);
 QWidget *colouredView(QWidget *parent, const QRect &frame, const QColor &color);
 
 // Runs `fn` on a later turn of the loop once `view` has been drawn, so that its frame is on the
-// screen before `fn` holds the main thread (the next turn when it has been drawn already). Calls
-// made before that run in the order they were made. Dropped when `context` goes first.
+// screen before `fn` holds the main thread (the next turn when it has been drawn since the first
+// call for it; a view shown before that call is drawn once more). Calls made before that run in
+// the order they were made. Dropped when `context` goes first.
 void afterDrawn(QWidget *view, QObject *context, std::function<void()> fn);
 
 } // namespace platform
