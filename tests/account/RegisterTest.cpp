@@ -98,8 +98,9 @@ TEST_F(RegisterTest, ContactChecksAlertTheFirstFailingOneOrSendTheForm)
             // A missing country leaves the form exactly as it was; any other alert lowers it.
             EXPECT_EQ(containerY(form), c.alert == kCountry ? QVRegisterViewController::kEditingY
                                                              : QVRegisterViewController::kRestY);
-            if (c.alert != kCountry)
+            if (c.alert != kCountry) {
                 EXPECT_FALSE(form->fullNameText()->isEditing());
+            }
             ASSERT_TRUE(testsupport::runPostedEvents());
             EXPECT_TRUE(requestsTo("registration").isEmpty());
             EXPECT_EQ(form->fullNameText()->text(), c.form.name) << "the form keeps what was typed";

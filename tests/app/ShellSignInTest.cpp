@@ -149,10 +149,12 @@ TEST_F(ShellSignInTest, ForegroundReturnSignsInAgainAndKeepsThePageTree)
     EXPECT_EQ(countRequests(server, "POST", "m/qz/auth.json"), 1);
     ASSERT_TRUE(waitFor([&] { return countRequests(server, "GET", "m/qz/releases") == 1; }));
     for (const sample::ReceivedRequest &request : server.requests()) {
-        if (request.path.endsWith(QStringLiteral("m/qz/auth.json")))
+        if (request.path.endsWith(QStringLiteral("m/qz/auth.json"))) {
             EXPECT_EQ(request.fields.value(QStringLiteral("token")), server.tokenFor(account.email));
-        if (request.path.endsWith(QStringLiteral("m/qz/releases")))
+        }
+        if (request.path.endsWith(QStringLiteral("m/qz/releases"))) {
             EXPECT_EQ(request.headers.value(QStringLiteral("token")), server.tokenFor(account.email));
+        }
     }
 
     EXPECT_EQ(delegate->navigationControllerWelcome(), tree);

@@ -675,7 +675,7 @@ TEST_F(QVAPIMapperTest, SameAnswersAgainPostTheSameNoticesWithoutWriting)
     }
     ASSERT_TRUE(sync(2));
 
-    for (const QString &notice : {qv::notification::ReleaseDataReceived, qv::notification::GripsDataReceived}) {
+    for (const QLatin1String notice : {qv::notification::ReleaseDataReceived, qv::notification::GripsDataReceived}) {
         const auto posted = recorder->named(notice);
         ASSERT_EQ(posted.size(), 2) << qPrintable(notice);
         EXPECT_EQ(posted[1].userInfo, posted[0].userInfo) << qPrintable(notice);

@@ -281,8 +281,9 @@ TEST_F(ClassDownloadTest, FailedWriteStopsTheDownloadWithAnAlert)
         EXPECT_EQ(alerts().first().message,
                   QStringLiteral("We're sorry, but the track could not be stored on this device. Please free up some "
                                  "space and try again."));
-        if (c.fetchesNoMore)
+        if (c.fetchesNoMore) {
             EXPECT_EQ(audioRequests(), 1);
+        }
         EXPECT_FALSE(screen->isAllTracksDownLoaded());
         EXPECT_FALSE(screen->fileExists(trackIds(classId).first()));
         EXPECT_EQ(screen->currentDownLoadingIndex(), 0);

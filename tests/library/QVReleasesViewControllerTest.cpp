@@ -346,8 +346,9 @@ TEST_F(ReleasesScreenTest, MissingOrUndecodableThumbnailIsFetchedAndShown)
 {
     for (bool corrupt : {false, true}) {
         QDir(QVArtworkThumbnails::folderPath()).removeRecursively();
-        if (corrupt)
+        if (corrupt) {
             ASSERT_TRUE(QVArtworkThumbnails::saveImage(QStringLiteral("31"), QByteArray("\x89PNG truncated")));
+        }
         const size_t before = server.requestCount();
         delegate->setViewControllerReleases(nullptr);
         delegate->loadHomePage(); // no events yet: the fetch cannot have come back

@@ -89,8 +89,9 @@ TEST(ImageAssetsPreload, APreloadedPictureIsTheFilesAndIsTakenOnce)
         const QImage preloaded = ImageAssets::image(picture);
         EXPECT_EQ(preloaded.isNull(), direct.isNull());
         EXPECT_EQ(preloaded, direct);
-        if (!direct.isNull())
+        if (!direct.isNull()) {
             EXPECT_EQ(preloaded.devicePixelRatio(), ImageAssets::kScale);
+        }
         // The next one is read again, not kept.
         const QImage again = ImageAssets::image(picture);
         EXPECT_EQ(again, direct);

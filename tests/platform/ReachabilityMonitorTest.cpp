@@ -28,15 +28,16 @@ protected:
     void SetUp() override { network = FakeNetworkStatusSource::installNew(NetworkStatusSource::ReachableViaWiFi); }
     void TearDown() override { NetworkStatusSource::install(nullptr); }
 
-    // Records each block call as "+<status>" or "-<status>".
+    // Records each block call as "+<status>" or "-<status>" (a char, not a literal string, before
+    // the number: the latter makes GCC 12 at -O3 warn of a copy overlap that cannot happen).
     std::unique_ptr<ReachabilityMonitor> recorded(ReachabilityMonitor *monitor)
     {
         monitor->reachableBlock = [this](ReachabilityMonitor *m) {
-            calls.push_back("+" + std::to_string(m->currentStatus()));
+            calls.push_back('+' + std::to_string(m->currentStatus()));
             seen = m;
         };
         monitor->unreachableBlock = [this](ReachabilityMonitor *m) {
-            calls.push_back("-" + std::to_string(m->currentStatus()));
+            calls.push_back('-' + std::to_string(m->currentStatus()));
             seen = m;
         };
         return std::unique_ptr<ReachabilityMonitor>(monitor);

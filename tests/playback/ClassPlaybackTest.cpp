@@ -345,7 +345,7 @@ TEST_F(ClassPlaybackTest, ChangeToAnUnplayableTrackSilencesTheTrackThatWasLeft)
             advance(18000);
         else
             playback->swipeRight();
-            letLoad();
+        letLoad();
         EXPECT_FALSE(left && left->isPlaying());
         EXPECT_EQ(playback->state(), ClassPlayback::State::Empty);
         EXPECT_EQ(playback->current_index(), 1);
@@ -480,8 +480,9 @@ TEST_F(ClassPlaybackTest, RequestsWhileATrackLoadsTheLastOneWins)
         for (const QPointer<testsupport::FakeAudioPlayer> &player : players->players())
             started += player && player->calls().contains("play") ? 1 : 0;
         EXPECT_EQ(started, c.playersStarted);
-        if (c.playersStarted == 1)
+        if (c.playersStarted == 1) {
             EXPECT_EQ(playback->audioPlayer()->path(), trackFile(tracks.at(c.index)));
+        }
         EXPECT_EQ(playback->isLabelTimerRunning(), c.state == ClassPlayback::State::Playing);
         EXPECT_EQ(buttonImage, c.button);
     }

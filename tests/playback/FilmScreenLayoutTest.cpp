@@ -88,7 +88,8 @@ TEST_P(FilmScreenLayoutTest, OverTheRealFilmTheBarsDarkenItAndTheMenuCoversIt)
         EXPECT_TRUE(testsupport::coloursNear(testsupport::shownAt(withMenu, view, p), QColor(72, 156, 160))) << p.x();
 }
 
+// 'h' is a char: a literal string before the temporary makes GCC 12 at -O3 warn of a copy overlap.
 INSTANTIATE_TEST_SUITE_P(Heights, FilmScreenLayoutTest, ::testing::Values(480, 568),
-                         [](const ::testing::TestParamInfo<int> &info) { return "h" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int> &info) { return 'h' + std::to_string(info.param); });
 
 } // namespace

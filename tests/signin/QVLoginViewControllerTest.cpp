@@ -168,8 +168,9 @@ TEST_F(LoginScreenTest, SignInOfAMemberPushesTheReleasesOfProgrammeFourAfterThre
     EXPECT_EQ(QSet<QString>(sent.begin() + 1, sent.end()),
               (QSet<QString>{"GET /m/qz/releases", "GET /m/qz/contents?type=grip", "GET /m/qz/contents?type=movement"}));
     for (const sample::ReceivedRequest &request : api.requests())
-        if (request.method == QLatin1String("GET") && request.path.contains(QLatin1String("/m/qz/")))
+        if (request.method == QLatin1String("GET") && request.path.contains(QLatin1String("/m/qz/"))) {
             EXPECT_EQ(request.headers.value(QStringLiteral("token")), api.instructor().token) << request.path.toStdString();
+        }
 
     auto *releases = qobject_cast<QVReleasesViewController *>(delegate->navigationControllerWelcome()->topViewController());
     ASSERT_NE(releases, nullptr);

@@ -113,8 +113,9 @@ void expectErrorBody(const httplib::Result &r, int status, const QString &messag
     EXPECT_TRUE(body["error"].isObject());
     const QString userMsg = body["user_msg"].toString();
     EXPECT_FALSE(userMsg.isEmpty());
-    if (!message.isEmpty())
+    if (!message.isEmpty()) {
         EXPECT_EQ(userMsg, message);
+    }
     // The sign-up form reads the body as text split at commas and colons, with no blanks
     // trimmed: the message must survive that.
     QString text = QString::fromStdString(r->body);

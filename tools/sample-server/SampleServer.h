@@ -17,23 +17,27 @@
 
 namespace sample {
 
+// Every member has an initializer of its own (an empty one where the default is empty): options
+// built with designated initializers name only what they set, and GCC does not count the rest as
+// forgotten.
 struct ServerOptions
 {
     bool largeCatalogue = false;  // 300 classes x 12 tracks x 25 steps, for benchmarks
     qint64 trackAudioBytes = 0;   // size of every track's audio file; 0 = a few seconds
-    QString contentDir;           // where generated media are kept; empty = a temporary folder
-    QString pathPrefix;           // e.g. "api"; empty = the API at the root
+    QString contentDir{};         // where generated media are kept; empty = a temporary folder
+    QString pathPrefix{};         // e.g. "api"; empty = the API at the root
     bool demoAudio = false;       // the demo's tracks: three to five minutes of MP3 each, made
                                   // in the background from start() on and kept in contentDir
                                   // (not with the large catalogue or a set trackAudioBytes)
 };
 
-// A scripted answer for the requests whose path matches (see SampleServer::script).
+// A scripted answer for the requests whose path matches (see SampleServer::script). Its members
+// have initializers of their own, as those of ServerOptions do.
 struct Script
 {
     int status = 0;          // non-zero: answer this status with body instead of the real answer
-    QByteArray body;         // with status, the body (may be empty); without, replaces the real body
-    QByteArray contentType;  // defaults to "application/json" for a replaced body
+    QByteArray body{};       // with status, the body (may be empty); without, replaces the real body
+    QByteArray contentType{}; // defaults to "application/json" for a replaced body
     int delayMs = 0;         // wait before answering at all
     qint64 dropAfterBytes = -1; // close the connection after this many body bytes (headers sent)
     int bytesPerSecond = 0;  // send the body at this rate

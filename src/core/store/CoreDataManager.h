@@ -322,13 +322,19 @@ template <class E> bool CoreDataManager::update(const E &object, std::initialize
             QV_LOG("%s cannot update attribute %s", E::entityName, column);
             return false;
         }
-        sets += (sets.empty() ? "\"" : ", \"") + std::string(column) + "\" = ?";
+        // Appended piece by piece: a string literal put before a temporary string makes GCC's
+        // optimiser warn of overlapping copies that cannot happen (-Wrestrict).
+        sets += sets.empty() ? "\"" : ", \"";
+        sets += column;
+        sets += "\" = ?";
         bound.append(index);
     }
     if (bound.isEmpty())
         return true;
     for (int index = 0; index < E::keyColumns; ++index) {
-        where += (index ? " AND \"" : "\"") + std::string(fields[index].column) + "\" = ?";
+        where += index ? " AND \"" : "\"";
+        where += fields[index].column;
+        where += "\" = ?";
         bound.append(index);
     }
     const std::string sql = std::string("UPDATE \"") + E::entityName + "\" SET " + sets + " WHERE " + where;
