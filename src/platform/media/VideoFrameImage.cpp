@@ -33,6 +33,11 @@ inline uchar clamp8(int v)
     return uchar(std::clamp(v >> 16, 0, 255));
 }
 
+// Where a Y'CbCr layout keeps each sample: plane, offset in a row and step.
+struct Samples {
+    int plane, offset, step;
+};
+
 // One plane of a mapped frame, read only within its bytes. A frame may hold fewer bytes than its
 // size asks for (an odd size in one buffer splits into planes a row or a column short): a row or
 // a byte past the plane's end reads the last one there is, the picture's edge drawn on.
@@ -43,9 +48,9 @@ struct Plane {
     int offset = 0; // of the first sample in a row (in a plane that interleaves samples)
     int step = 1;   // bytes from one sample to the next in a row
 
-    static Plane of(const QVideoFrame &mapped, int plane, int offset = 0, int step = 1)
+    static Plane of(const QVideoFrame &mapped, Samples s)
     {
-        return {mapped.bits(plane), mapped.mappedBytes(plane), mapped.bytesPerLine(plane), offset, step};
+        return {mapped.bits(s.plane), mapped.mappedBytes(s.plane), mapped.bytesPerLine(s.plane), s.offset, s.step};
     }
     // Row `row`, or the plane's last; `last` is its last whole sample, -1 when it holds none.
     const uchar *row(int row, int *last) const
@@ -84,10 +89,6 @@ QImage convertYuv(const Plane &y, const Plane &cb, const Plane &cr, int vShift, 
     return image;
 }
 
-// Where a Y'CbCr layout keeps each sample: plane, offset in a row and step.
-struct Samples {
-    int plane, offset, step;
-};
 struct YuvLayout {
     Samples y, cb, cr;
     int vShift; // 1 where chroma rows are halved (4:2:0)
@@ -168,8 +169,8 @@ QImage videoFrameImage(const QVideoFrame &frame)
         if (rows > 0 && columns > 0)
             image = QImage(mapped.bits(0), columns, rows, stride, direct).copy();
     } else {
-        const auto plane = [&mapped](Samples s) { return Plane::of(mapped, s.plane, s.offset, s.step); };
-        image = convertYuv(plane(yuv->y), plane(yuv->cb), plane(yuv->cr), yuv->vShift, size, matrixFor(mapped.surfaceFormat()));
+        image = convertYuv(Plane::of(mapped, yuv->y), Plane::of(mapped, yuv->cb), Plane::of(mapped, yuv->cr), yuv->vShift,
+                           size, matrixFor(mapped.surfaceFormat()));
     }
     mapped.unmap();
     return image;
