@@ -246,23 +246,30 @@ TEST(VideoFrameImage, ConvertsPacked422AsThePlanarFrameOfItsSamples)
 
 // Qt's code is not instrumented, so a write of its past the picture goes unseen here: a program
 // built without the sanitizers converts a frame of every layout at odd and even sizes under
-// glibc's heap checks, which end it at a write outside a block.
+// glibc's heap checks, which end it at a write outside a block. The child reports on its standard
+// output alone; whatever Qt or a library prints goes to standard error, which only the failure
+// message shows, so that a note of theirs (a missing runtime folder, say) cannot pass for the report.
 TEST(VideoFrameImage, WritesWithinThePictureForEveryLayout)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LD_PRELOAD", "libc_malloc_debug.so.0");
     environment.insert("MALLOC_CHECK_", "3");
+    // glibc writes why it ended the program to the terminal, where there is one: this keeps it on
+    // standard error, for the failure message.
+    environment.insert("LIBC_FATAL_STDERR_", "1");
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
     child.start(QStringLiteral(QV_FRAME_IMAGE_CHILD), {});
     ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not end";
-    const QStringList lines = QString::fromLocal8Bit(child.readAll()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.first().toStdString(), "heap checks on");
-    EXPECT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && lines.last() == "all converted")
-        << "ended at: " << lines.mid(std::max<qsizetype>(0, lines.size() - 3)).join(" / ").toStdString();
+    const QStringList report = QString::fromLocal8Bit(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const std::string printed = QString::fromLocal8Bit(child.readAllStandardError()).trimmed().toStdString();
+    ASSERT_FALSE(report.isEmpty()) << "no report; standard error: " << printed;
+    EXPECT_EQ(report.first().toStdString(), "heap checks on") << "standard error: " << printed;
+    EXPECT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && report.last() == "all converted")
+        << "ended at: " << report.mid(std::max<qsizetype>(0, report.size() - 2)).join(" / ").toStdString()
+        << "\nstandard error: " << printed;
 }
 
 } // namespace
